@@ -1,0 +1,41 @@
+#pragma once
+// What command bodies and handlers may ask of the desktop framework.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/json.h"
+#include "framework/result.h"
+#include "framework/tray.h"
+#include "framework/window.h"
+
+namespace quillory::fw {
+
+class App {
+ public:
+  virtual ~App() = default;
+
+  // The folder that holds the program's executable.
+  virtual Result<std::filesystem::path> resource_folder() = 0;
+  // The per-user configuration folder for this application's identifier.
+  virtual Result<std::filesystem::path> config_folder() = 0;
+
+  // nullptr when no window has that label (never created, or destroyed).
+  virtual Window* window(std::string_view label) = 0;
+  virtual Result<std::vector<Monitor>> monitors() = 0;
+
+  virtual Status emit(std::string_view event, const Json& payload) = 0;
+  virtual Status emit_to(std::string_view label, std::string_view event, const Json& payload) = 0;
+
+  // The configured icon, when the program carries one.
+  virtual std::optional<Icon> default_window_icon() = 0;
+  // The icon stays in the notification area for the rest of the process.
+  virtual Status add_tray_icon(TrayIcon icon) = 0;
+
+  virtual void exit(int code) = 0;
+  virtual void restart() = 0;
+};
+
+}  // namespace quillory::fw

@@ -1,0 +1,26 @@
+#pragma once
+// A named call from a window's page and its one reply.
+#include <functional>
+#include <string>
+
+#include "framework/json.h"
+
+namespace quillory::fw {
+
+struct Reply {
+  bool ok = true;
+  Json value;  // the success value, or the failure message as a JSON string
+
+  static Reply success(Json value) { return {true, std::move(value)}; }
+  static Reply failure(std::string message) { return {false, Json(std::move(message))}; }
+};
+
+struct Call {
+  std::string name;
+  Json args;           // normally an object; anything else counts as no keys
+  std::string window;  // label of the calling window
+  // Answers the call; safe from any thread, and only the first answer counts.
+  std::function<void(Reply)> respond;
+};
+
+}  // namespace quillory::fw

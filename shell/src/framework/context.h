@@ -1,0 +1,53 @@
+#pragma once
+// The built-in configuration, ready for the framework to run with.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/json.h"
+#include "framework/result.h"
+
+namespace quillory::fw {
+
+struct Icon {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+struct WindowConfig {
+  std::string label;
+  std::string url;  // relative to the embedded page, may carry a query
+  std::string title;
+  int width = 0;
+  int height = 0;
+  std::optional<int> min_width;
+  std::optional<int> min_height;
+  bool visible = true;
+  bool focus = true;
+  bool always_on_top = false;
+  bool skip_taskbar = false;
+};
+
+struct AppConfig {
+  std::string product_name;
+  std::string version;
+  std::string identifier;
+  std::string service_origin;
+  std::string content_security_policy;
+  std::vector<WindowConfig> windows;
+};
+
+struct Context {
+  AppConfig config;
+  std::optional<Icon> default_icon;
+};
+
+// Reads the configuration embedded at build time; the failure text names what is wrong.
+Result<AppConfig> parse_app_config(const Json& config);
+
+// The whole context from what the build embedded: configuration and default icon.
+Result<Context> build_context();
+
+}  // namespace quillory::fw

@@ -1,0 +1,45 @@
+#include "framework/qt/page_channel.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <atomic>
+#include <memory>
+
+namespace quillory::fw {
+
+PageChannel::PageChannel(std::string label, std::function<bool()> is_own_page, Receiver receiver, QObject* parent)
+    : QObject(parent), label_(std::move(label)), is_own_page_(std::move(is_own_page)), receiver_(std::move(receiver)) {}
+
+void PageChannel::invoke(int id, const QString& name, const QString& args) {
+  if (!is_own_page_()) {
+    send_reply(id, Reply::failure("Refused: the call does not come from the program's own page"));
+    return;
+  }
+  // Text that is not JSON counts as no arguments at all: the first key then fails.
+  const std::string text = args.toStdString();
+  Json parsed = parse_json(text).value_or(Json(nullptr));
+
+  QPointer<PageChannel> self(this);
+  auto answered = std::make_shared<std::atomic_bool>(false);
+  Call call{name.toStdString(), std::move(parsed), label_, [self, id, answered](Reply reply) {
+              if (answered->exchange(true)) return;
+              // Replies may come from a worker thread; the page is answered on the event loop.
+              QMetaObject::invokeMethod(
+                  QCoreApplication::instance(), [self, id, reply = std::move(reply)] {
+                    if (self) self->send_reply(id, reply);
+                  },
+                  Qt::QueuedConnection);
+            }};
+  receiver_(call);
+}
+
+void PageChannel::send_reply(int id, const Reply& reply) {
+  Q_EMIT this->reply(id, reply.ok, QString::fromStdString(to_compact_json(reply.value)));
+}
+
+void PageChannel::deliver_event(std::int64_t callback, const Json& message) {
+  Q_EMIT deliver(static_cast<double>(callback), QString::fromStdString(to_compact_json(message)));
+}
+
+}  // namespace quillory::fw

@@ -1,0 +1,35 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "framework/command.h"
+
+namespace quillory::fw {
+
+// The page's end of the command channel, one per window.
+class PageChannel : public QObject {
+  Q_OBJECT
+ public:
+  using Receiver = std::function<void(Call&)>;
+  // is_own_page tells whether the page now shown is the program's own.
+  PageChannel(std::string label, std::function<bool()> is_own_page, Receiver receiver, QObject* parent);
+
+  Q_INVOKABLE void invoke(int id, const QString& name, const QString& args);
+
+  // From the event loop only.
+  void send_reply(int id, const Reply& reply);
+  void deliver_event(std::int64_t callback, const Json& message);
+
+ Q_SIGNALS:
+  void reply(int id, bool ok, const QString& json);
+  void deliver(double callback, const QString& json);
+
+ private:
+  std::string label_;
+  std::function<bool()> is_own_page_;
+  Receiver receiver_;
+};
+
+}  // namespace quillory::fw

@@ -1,0 +1,73 @@
+#include "framework/qt/page_script.h"
+
+#include <QFile>
+
+namespace quillory::fw {
+namespace {
+
+// invoke(name, args) → Promise of the JSON reply (a rejection carries the message);
+// transformCallback(fn) → the number under which native events reach fn.
+const char kDesktopObject[] = R"js(
+(function () {
+  "use strict";
+  var pending = new Map();
+  var callbacks = new Map();
+  var queued = [];
+  var nextId = 1;
+  var channel = null;
+
+  function send(id, name, args) {
+    channel.invoke(id, String(name), JSON.stringify(args === undefined ? {} : args));
+  }
+
+  function connect() {
+    new QWebChannel(qt.webChannelTransport, function (webChannel) {
+      channel = webChannel.objects.quillory;
+      channel.reply.connect(function (id, ok, json) {
+        var entry = pending.get(id);
+        if (!entry) return;
+        pending.delete(id);
+        (ok ? entry.resolve : entry.reject)(JSON.parse(json));
+      });
+      channel.deliver.connect(function (callback, json) {
+        var fn = callbacks.get(callback);
+        if (fn) fn(JSON.parse(json));
+      });
+      queued.splice(0).forEach(function (call) { send(call[0], call[1], call[2]); });
+    });
+  }
+
+  var desktop = Object.freeze({
+    invoke: function (name, args) {
+      return new Promise(function (resolve, reject) {
+        var id = nextId++;
+        pending.set(id, { resolve: resolve, reject: reject });
+        if (channel) send(id, name, args);
+        else queued.push([id, name, args]);
+      });
+    },
+    transformCallback: function (fn, once) {
+      var id = nextId++;
+      callbacks.set(id, once ? function (value) { callbacks.delete(id); fn(value); } : fn);
+      return id;
+    },
+    unregisterCallback: function (id) {
+      callbacks.delete(id);
+    },
+  });
+  Object.defineProperty(window, "quilloryDesktop", { value: desktop });
+
+  if (window.qt && window.qt.webChannelTransport) connect();
+  else document.addEventListener("DOMContentLoaded", connect, { once: true });
+})();
+)js";
+
+}  // namespace
+
+QString desktop_object_script() {
+  QFile library(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+  library.open(QIODevice::ReadOnly);
+  return QString::fromUtf8(library.readAll()) + QString::fromUtf8(kDesktopObject);
+}
+
+}  // namespace quillory::fw

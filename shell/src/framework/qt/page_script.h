@@ -1,0 +1,9 @@
+#pragma once
+#include <QString>
+
+namespace quillory::fw {
+
+// Runs before the page's own script: sets window.quilloryDesktop over the web channel.
+QString desktop_object_script();
+
+}  // namespace quillory::fw

@@ -1,0 +1,158 @@
+#include "framework/qt/qt_app.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+#include <QWebEngineProfile>
+#include <cmath>
+
+#include "framework/event_plugin.h"
+#include "platform/folders.h"
+
+namespace quillory::fw {
+namespace {
+
+QIcon to_qicon(const Icon& icon) {
+  QImage image(icon.rgba.data(), static_cast<int>(icon.width), static_cast<int>(icon.height),
+               static_cast<int>(icon.width * 4), QImage::Format_RGBA8888);
+  return QIcon(QPixmap::fromImage(image.copy()));
+}
+
+}  // namespace
+
+QtApp::QtApp(Builder builder, Context context)
+    : builder_(std::move(builder)),
+      context_(std::move(context)),
+      events_([this](const std::string& label, std::int64_t callback, const Json& message) {
+        if (auto it = windows_.find(label); it != windows_.end()) it->second->channel().deliver_event(callback, message);
+      }) {
+  plugins_.push_back(event_plugin(events_));
+  for (auto& plugin : builder_.plugins) plugins_.push_back(std::move(plugin));
+  builder_.plugins.clear();
+
+  assets_ = std::make_unique<AssetSchemeHandler>(embedded_assets(), context_.config.content_security_policy);
+  QWebEngineProfile::defaultProfile()->installUrlSchemeHandler(kScheme, assets_.get());
+  if (context_.default_icon) QApplication::setWindowIcon(to_qicon(*context_.default_icon));
+}
+
+QtApp::~QtApp() {
+  // Pages go before the profile's scheme handler.
+  windows_.clear();
+  QWebEngineProfile::defaultProfile()->removeUrlSchemeHandler(assets_.get());
+}
+
+void QtApp::create_windows() {
+  for (const WindowConfig& config : context_.config.windows) {
+    const std::string label = config.label;
+    auto window = std::make_unique<WebWindow>(
+        config, [this](Call& call) { receive(call); }, [this](WebWindow& w) { return close_requested(w); },
+        [this, label] { events_.forget_window(label); });
+    if (config.visible) {
+      (void)window->show();
+      if (config.focus) (void)window->focus();
+    }
+    windows_.emplace(label, std::move(window));
+  }
+}
+
+Status QtApp::run_setup() { return builder_.setup ? builder_.setup(*this) : success(); }
+
+void QtApp::receive(Call& call) {
+  constexpr std::string_view prefix = "plugin:";
+  if (call.name.starts_with(prefix)) {
+    const std::string rest = call.name.substr(prefix.size());
+    const auto bar = rest.find('|');
+    if (bar != std::string::npos) {
+      const std::string ns = rest.substr(0, bar), command = rest.substr(bar + 1);
+      for (auto& plugin : plugins_) {
+        if (plugin->name() == ns && plugin->handle(*this, command, call)) return;
+      }
+    }
+  } else if (builder_.on_command && builder_.on_command(*this, call)) {
+    return;
+  }
+  call.respond(Reply::failure("Unknown command: " + call.name));
+}
+
+bool QtApp::close_requested(WebWindow& window) {
+  WindowEvent event{WindowEventKind::CloseRequested};
+  if (builder_.on_window_event) builder_.on_window_event(*this, window, event);
+  if (event.close_prevented) return false;
+  // Destroyed once the close event has been handled.
+  QTimer::singleShot(0, qApp, [this, label = window.label()] { destroy_window(label); });
+  return true;
+}
+
+void QtApp::destroy_window(const std::string& label) {
+  events_.forget_window(label);
+  windows_.erase(label);
+  // The program ends by itself only when no window is left, hidden ones included.
+  if (windows_.empty()) exit(0);
+}
+
+Result<std::filesystem::path> QtApp::resource_folder() { return platform::executable_folder(); }
+
+Result<std::filesystem::path> QtApp::config_folder() { return platform::app_config_folder(context_.config.identifier); }
+
+Window* QtApp::window(std::string_view label) {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+Result<std::vector<Monitor>> QtApp::monitors() {
+  std::vector<Monitor> list;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const qreal ratio = screen->devicePixelRatio();
+    const QRect area = screen->geometry();
+    list.push_back({static_cast<std::int32_t>(std::lround(area.x() * ratio)),
+                    static_cast<std::int32_t>(std::lround(area.y() * ratio)),
+                    static_cast<std::uint32_t>(std::lround(area.width() * ratio)),
+                    static_cast<std::uint32_t>(std::lround(area.height() * ratio))});
+  }
+  return list;
+}
+
+Status QtApp::emit(std::string_view event, const Json& payload) {
+  events_.emit(event, payload);
+  return success();
+}
+
+Status QtApp::emit_to(std::string_view label, std::string_view event, const Json& payload) {
+  events_.emit(event, payload, label);
+  return success();
+}
+
+std::optional<Icon> QtApp::default_window_icon() { return context_.default_icon; }
+
+Status QtApp::add_tray_icon(TrayIcon spec) {
+  Tray tray;
+  tray.menu = std::make_unique<QMenu>();
+  for (const MenuItem& item : spec.menu) {
+    QAction* action = tray.menu->addAction(QString::fromStdString(item.text));
+    action->setEnabled(item.enabled);
+    QObject::connect(action, &QAction::triggered, tray.menu.get(),
+                     [this, handler = spec.on_menu, id = item.id] {
+                       if (handler) handler(*this, id);
+                     });
+  }
+  tray.icon = std::make_unique<QSystemTrayIcon>();
+  if (spec.image) tray.icon->setIcon(to_qicon(*spec.image));
+  tray.icon->setToolTip(QString::fromStdString(spec.tooltip));
+  tray.icon->setContextMenu(tray.menu.get());
+  tray.icon->show();
+  trays_.push_back(std::move(tray));
+  return success();
+}
+
+void QtApp::exit(int code) { QCoreApplication::exit(code); }
+
+void QtApp::restart() {
+  // A detached start leaves no child of ours behind; then this process ends.
+  QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+  QCoreApplication::exit(0);
+}
+
+}  // namespace quillory::fw

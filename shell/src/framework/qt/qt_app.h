@@ -1,0 +1,55 @@
+#pragma once
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "framework/app.h"
+#include "framework/builder.h"
+#include "framework/event_hub.h"
+#include "framework/qt/asset_scheme.h"
+#include "framework/qt/web_window.h"
+
+namespace quillory::fw {
+
+class QtApp : public App {
+ public:
+  QtApp(Builder builder, Context context);
+  ~QtApp() override;
+
+  // The configured windows, in their order.
+  void create_windows();
+  Status run_setup();
+
+  Result<std::filesystem::path> resource_folder() override;
+  Result<std::filesystem::path> config_folder() override;
+  Window* window(std::string_view label) override;
+  Result<std::vector<Monitor>> monitors() override;
+  Status emit(std::string_view event, const Json& payload) override;
+  Status emit_to(std::string_view label, std::string_view event, const Json& payload) override;
+  std::optional<Icon> default_window_icon() override;
+  Status add_tray_icon(TrayIcon icon) override;
+  void exit(int code) override;
+  void restart() override;
+
+ private:
+  void receive(Call& call);
+  bool close_requested(WebWindow& window);
+  void destroy_window(const std::string& label);
+
+  struct Tray {
+    std::unique_ptr<QMenu> menu;
+    std::unique_ptr<QSystemTrayIcon> icon;
+  };
+
+  Builder builder_;
+  Context context_;
+  EventHub events_;
+  std::vector<std::unique_ptr<Plugin>> plugins_;  // the event service first, then the builder's
+  std::unique_ptr<AssetSchemeHandler> assets_;
+  std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
+  std::vector<Tray> trays_;
+};
+
+}  // namespace quillory::fw

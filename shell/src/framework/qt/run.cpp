@@ -1,0 +1,78 @@
+// The framework's start: process preparation, the Qt application, the event loop.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/asset_table.h"
+#include "framework/builder.h"
+#include "framework/qt/asset_scheme.h"
+#include "framework/qt/qt_app.h"
+
+namespace quillory::fw {
+namespace {
+
+constexpr int kFatalExit = 101;
+QtMessageHandler default_handler = nullptr;
+bool running = false;
+
+// Qt's own fatal errors before the loop runs (no display, no platform plugin)
+// mean the application could not be built.
+void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg && !running) {
+    std::fprintf(stderr, "Quillory could not start: %s\n", message.toLocal8Bit().constData());
+    std::_Exit(kFatalExit);
+  }
+  default_handler(type, context, message);
+}
+
+std::optional<Icon> decode_icon(std::span<const std::uint8_t> png) {
+  QImage image;
+  if (!image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG")) return std::nullopt;
+  image = image.convertToFormat(QImage::Format_RGBA8888);
+  Icon icon{static_cast<std::uint32_t>(image.width()), static_cast<std::uint32_t>(image.height()), {}};
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = image.constScanLine(y);
+    icon.rgba.insert(icon.rgba.end(), line, line + image.width() * 4);
+  }
+  return icon;
+}
+
+}  // namespace
+
+Result<Context> build_context() {
+  auto config = parse_json(embedded_config_json());
+  if (!config) return fail("The built-in configuration is not JSON");
+  auto app = parse_app_config(*config);
+  if (!app.ok()) return app.failure();
+  return Context{std::move(app).value(), decode_icon(embedded_icon_png())};
+}
+
+int run(Builder builder, Context context) {
+  // Chromium's sandbox cannot run as root.
+  if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+  default_handler = qInstallMessageHandler(on_qt_message);
+  register_asset_scheme();
+
+  static int argc = 1;
+  static char name[] = "quillory";
+  static char* argv[] = {name, nullptr};
+  QApplication qt(argc, argv);
+  QApplication::setApplicationName(QString::fromStdString(context.config.product_name));
+  QApplication::setApplicationVersion(QString::fromStdString(context.config.version));
+  // Hidden windows still count: the loop ends on exit, or when no window is left.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  QtApp app(std::move(builder), std::move(context));
+  app.create_windows();
+  if (auto setup = app.run_setup(); !setup.ok()) {
+    std::fprintf(stderr, "Quillory set-up failed: %s\n", setup.error().c_str());
+    return kFatalExit;
+  }
+  running = true;
+  return QApplication::exec();
+}
+
+}  // namespace quillory::fw

@@ -1,0 +1,91 @@
+#include "framework/qt/web_window.h"
+
+#include <QCloseEvent>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <cmath>
+
+#include "framework/qt/asset_scheme.h"
+#include "framework/qt/page_script.h"
+#include "framework/qt/x11.h"
+
+namespace quillory::fw {
+
+bool OwnPage::is_own(const QUrl& url) { return url.scheme() == kScheme && url.host() == kHost; }
+
+bool OwnPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) { return is_own(url); }
+
+QWebEnginePage* OwnPage::createWindow(WebWindowType) { return nullptr; }
+
+WebWindow::WebWindow(const WindowConfig& config, PageChannel::Receiver receiver,
+                     std::function<bool(WebWindow&)> on_close, std::function<void()> on_page_load)
+    : config_(config), on_close_(std::move(on_close)) {
+  page_ = new OwnPage(QWebEngineProfile::defaultProfile(), this);
+  channel_ = new PageChannel(
+      config_.label, [this] { return OwnPage::is_own(page_->url()); }, std::move(receiver), this);
+  auto* web_channel = new QWebChannel(page_);
+  web_channel->registerObject(QStringLiteral("quillory"), channel_);
+  page_->setWebChannel(web_channel);
+
+  QWebEngineScript script;
+  script.setName(QStringLiteral("quillory-desktop"));
+  script.setSourceCode(desktop_object_script());
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(QWebEngineScript::MainWorld);
+  script.setRunsOnSubFrames(false);
+  page_->scripts().insert(script);
+  QObject::connect(page_, &QWebEnginePage::loadStarted, this, std::move(on_page_load));
+  setPage(page_);
+
+  setWindowTitle(QString::fromStdString(config_.title));
+  resize(config_.width, config_.height);
+  if (config_.min_width && config_.min_height) setMinimumSize(*config_.min_width, *config_.min_height);
+  if (config_.always_on_top) setWindowFlag(Qt::WindowStaysOnTopHint);
+  // An unfocused window never takes the focus when it is shown.
+  if (!config_.focus) setAttribute(Qt::WA_ShowWithoutActivating);
+
+  winId();  // the window exists in the window system from the start, shown or not
+  setUrl(QUrl(QStringLiteral("%1://%2/").arg(kScheme, kHost) + QString::fromStdString(config_.url)));
+}
+
+Status WebWindow::show() {
+  if (config_.skip_taskbar) set_skip_taskbar(*this);
+  QWebEngineView::show();
+  return success();
+}
+
+Status WebWindow::hide() {
+  QWebEngineView::hide();
+  return success();
+}
+
+Status WebWindow::focus() {
+  raise();
+  activateWindow();
+  return success();
+}
+
+Result<Size> WebWindow::outer_size() {
+  const qreal ratio = devicePixelRatioF();
+  const QRect frame = frameGeometry();
+  return Size{static_cast<std::uint32_t>(std::lround(frame.width() * ratio)),
+              static_cast<std::uint32_t>(std::lround(frame.height() * ratio))};
+}
+
+Status WebWindow::set_position(std::int32_t x, std::int32_t y) {
+  const qreal ratio = devicePixelRatioF();
+  move(static_cast<int>(std::lround(x / ratio)), static_cast<int>(std::lround(y / ratio)));
+  return success();
+}
+
+void WebWindow::closeEvent(QCloseEvent* event) {
+  if (on_close_(*this)) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+}  // namespace quillory::fw

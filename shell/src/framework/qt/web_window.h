@@ -1,0 +1,49 @@
+#pragma once
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <functional>
+#include <memory>
+
+#include "framework/context.h"
+#include "framework/qt/page_channel.h"
+#include "framework/window.h"
+
+namespace quillory::fw {
+
+// Stays on the program's own page: any other navigation and every new window is refused.
+class OwnPage : public QWebEnginePage {
+ public:
+  using QWebEnginePage::QWebEnginePage;
+  static bool is_own(const QUrl& url);
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
+  QWebEnginePage* createWindow(WebWindowType type) override;
+};
+
+class WebWindow : public QWebEngineView, public Window {
+ public:
+  // on_close returns true when the close goes on.
+  WebWindow(const WindowConfig& config, PageChannel::Receiver receiver, std::function<bool(WebWindow&)> on_close,
+            std::function<void()> on_page_load);
+
+  const std::string& label() const override { return config_.label; }
+  Status show() override;
+  Status hide() override;
+  Status focus() override;
+  Result<Size> outer_size() override;
+  Status set_position(std::int32_t x, std::int32_t y) override;
+
+  PageChannel& channel() { return *channel_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  WindowConfig config_;
+  OwnPage* page_;
+  PageChannel* channel_;
+  std::function<bool(WebWindow&)> on_close_;
+};
+
+}  // namespace quillory::fw

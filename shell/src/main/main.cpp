@@ -1,0 +1,45 @@
+// Process entry: the state, the framework's handlers, the context built on a
+// thread of its own, then the event loop.
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "framework/builder.h"
+#include "framework/plugins.h"
+#include "main/dispatch.h"
+#include "main/native_state.h"
+#include "main/setup.h"
+#include "platform/thread.h"
+
+namespace {
+
+constexpr std::size_t kContextStack = 8 * 1024 * 1024;
+constexpr int kFatalExit = 101;
+
+[[noreturn]] void fatal(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::exit(kFatalExit);
+}
+
+}  // namespace
+
+int main() {
+  using namespace quillory;
+
+  fw::Builder builder;
+  NativeState state;
+  builder.plugins.push_back(fw::opener_plugin());
+  builder.plugins.push_back(fw::notification_plugin());
+  builder.plugins.push_back(fw::autostart_plugin());
+  builder.plugins.push_back(fw::global_shortcut_plugin());
+  builder.setup = [&state](fw::App& app) { return setup_app(app, state); };
+  builder.on_command = [&state](fw::App& app, fw::Call& call) { return dispatch_command(app, state, call); };
+
+  std::optional<Result<fw::Context>> context;
+  auto started = platform::run_on_thread("quillory-context", kContextStack,
+                                         [&context] { context.emplace(fw::build_context()); });
+  if (!started.ok()) fatal("Quillory cannot create a thread with an 8 MiB stack: " + started.error());
+  if (!context->ok()) fatal("The application context failed during its creation: " + context->error());
+
+  return fw::run(std::move(builder), std::move(*context).value());
+}

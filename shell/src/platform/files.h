@@ -1,0 +1,24 @@
+#pragma once
+// File access whose failures are the operating system's own texts.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "framework/result.h"
+
+namespace quillory::platform {
+
+// Creates the folder and any missing parents; an existing folder is fine.
+Status create_folders(const std::filesystem::path& folder);
+
+// Whether the path's metadata can be read at all.
+bool path_exists(const std::filesystem::path& path);
+
+// The whole file; fails on a folder, a read error or bytes that are not UTF-8.
+Result<std::string> read_text_file(const std::filesystem::path& path);
+
+// Writes a sibling temporary file, flushes it and renames it over the path,
+// so a failure at any point leaves the old file whole.
+Status replace_file(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace quillory::platform

@@ -1,0 +1,141 @@
+// The program starts as a user meets it: both windows from the embedded page,
+// the tray, the policy, the command channel, the settings file, and its exits.
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { Program, serviceOrigin } from "./support/program";
+import { StandInService } from "./support/service";
+import * as x11 from "./support/x11";
+
+const MAIN_TITLE = "Quillory — A word closer";
+const ASSISTANT_TITLE = "Quillory Assistant";
+
+let service: StandInService;
+let program: Program | null = null;
+
+beforeAll(async () => {
+  service = await StandInService.start();
+  service.on("GET /api/native/ping", () => ({ json: { ok: true } }));
+});
+afterAll(() => service.stop());
+afterEach(async () => {
+  await program?.stop();
+  program = null;
+});
+
+describe("start-up", () => {
+  it("opens the main window with the page and keeps the assistant hidden and unfocused", async () => {
+    program = await Program.start();
+    const { main, assistant } = await program.pages();
+
+    const [mainId] = await x11.waitFor("the main window", () => {
+      const ids = x11.windowsTitled(MAIN_TITLE, true);
+      return ids.length > 0 && ids;
+    });
+    expect(x11.geometry(mainId)).toMatchObject({ width: 1160, height: 800 });
+    expect(x11.minimumSize(mainId)).toEqual({ width: 720, height: 560 });
+    await x11.waitFor("the main window to have the focus", () => x11.activeWindow() === mainId);
+
+    const assistantIds = x11.windowsTitled(ASSISTANT_TITLE);
+    expect(assistantIds).toHaveLength(1);
+    expect(x11.windowsTitled(ASSISTANT_TITLE, true)).toHaveLength(0);
+    expect(x11.geometry(assistantIds[0])).toMatchObject({ width: 410, height: 560 });
+
+    expect(main.url()).toBe("quillory://app/index.html");
+    expect(assistant.url()).toBe("quillory://app/index.html?assistant=1");
+    await expect(main.locator("h1").first().textContent()).resolves.toBe("Quillory");
+    expect(await assistant.locator("main.floating").count()).toBe(1);
+    expect(await main.locator("main.floating").count()).toBe(0);
+
+    const fontReady = await main.evaluate(async () => {
+      await document.fonts.ready;
+      return document.fonts.check('16px "DM Sans Variable"');
+    });
+    expect(fontReady).toBe(true);
+
+    await x11.waitFor("the tray icon", () => x11.trayIcon());
+    x11.screenshot("startup");
+  });
+
+  it("admits connections to the service origin only, and runs no inline script", async () => {
+    program = await Program.start();
+    const { main } = await program.pages();
+    const outcome = await main.evaluate(async (origin) => {
+      const blocked: string[] = [];
+      document.addEventListener("securitypolicyviolation", (e) => blocked.push(e.blockedURI));
+      const service = await fetch(`${origin}/api/native/ping`).then((r) => r.status, (e) => String(e));
+      const other = await fetch("http://127.0.0.2:47816/").then((r) => r.status, (e) => String(e));
+      const script = document.createElement("script");
+      script.textContent = "window.inlineRan = true";
+      document.body.append(script);
+      await new Promise((r) => setTimeout(r, 200));
+      return { service, other, blocked, inlineRan: (window as { inlineRan?: boolean }).inlineRan ?? false, secure: isSecureContext && !!crypto.subtle };
+    }, serviceOrigin);
+
+    expect(outcome.service).toBe(200);
+    expect(outcome.other).toMatch(/Failed to fetch/);
+    expect(outcome.blocked).toContain("http://127.0.0.2:47816/");
+    expect(outcome.inlineRan).toBe(false);
+    expect(outcome.secure).toBe(true);
+    expect(service.requests.some((r) => r.path === "/api/native/ping")).toBe(true);
+  });
+
+  it("answers commands, refuses unknown ones, and keeps the settings across a restart", async () => {
+    const configHome = mkdtempSync(join(tmpdir(), "quillory-e2e-"));
+    program = await Program.start({ configHome });
+    let { main, assistant } = await program.pages();
+    const invoke = (page: typeof main, name: string, args: unknown = {}) =>
+      page.evaluate(
+        ([n, a]) =>
+          (window as unknown as { quilloryDesktop: { invoke(n: string, a: unknown): Promise<unknown> } }).quilloryDesktop
+            .invoke(n as string, a)
+            .then((value) => ({ ok: true, value }), (error) => ({ ok: false, error })),
+        [name, args] as const,
+      );
+
+    expect(await invoke(main, "nope")).toEqual({ ok: false, error: "Unknown command: nope" });
+    expect(await invoke(assistant, "settings_get")).toEqual({ ok: true, value: null });
+    expect(await invoke(main, "settings_set", { settings: [] })).toEqual({ ok: false, error: "Invalid settings" });
+    expect(await invoke(main, "settings_set", { settings: { theme: "light", mode: "hybrid" } })).toEqual({ ok: true, value: null });
+
+    const file = join(configHome, "app.quillory.desktop", "settings.json");
+    expect(readFileSync(file, "utf8")).toBe('{"mode":"hybrid","theme":"light"}');
+
+    await program.stop();
+    program = await Program.start({ configHome });
+    ({ main, assistant } = await program.pages());
+    expect(await invoke(assistant, "settings_get")).toEqual({ ok: true, value: '{"mode":"hybrid","theme":"light"}' });
+    await program.stop();
+    rmSync(configHome, { recursive: true, force: true });
+  });
+
+  it("quits with exit code 0 from the tray menu", async () => {
+    program = await Program.start();
+    await program.pages();
+    const icon = await x11.waitFor("the tray icon", () => x11.trayIcon());
+    x11.click(icon.x, icon.y, 3);
+    await new Promise((r) => setTimeout(r, 500));
+    x11.screenshot("tray-menu");
+    x11.key("Up", "Return"); // the last item: "Quit Quillory"
+    expect(await program.exit()).toEqual({ code: 0, signal: null });
+  });
+});
+
+describe("start-up failures", () => {
+  it("stops with exit code 101 when the set-up step cannot make the settings folder", async () => {
+    const scratch = mkdtempSync(join(tmpdir(), "quillory-e2e-"));
+    const notAFolder = join(scratch, "config");
+    writeFileSync(notAFolder, "a file where the configuration folder belongs");
+    program = await Program.start({ configHome: notAFolder });
+    expect(await program.exit(20_000)).toEqual({ code: 101, signal: null });
+    expect(program.output.join("")).toContain("Quillory set-up failed: Not a directory");
+    rmSync(scratch, { recursive: true, force: true });
+  });
+
+  it("stops with exit code 101 and says so when there is no display", async () => {
+    program = await Program.start({ env: { DISPLAY: "", QT_QPA_PLATFORM: "xcb" } });
+    expect(await program.exit(20_000)).toEqual({ code: 101, signal: null });
+    expect(program.output.join("")).toMatch(/^Quillory could not start: .+/m);
+  });
+});

@@ -1,0 +1,93 @@
+// The virtual desktop as a person sees it: windows, focus, screenshots.
+import { execFileSync } from "node:child_process";
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+
+function run(command: string, args: string[]): string {
+  return execFileSync(command, args, { encoding: "utf8", timeout: 10_000 }).trim();
+}
+
+function tryRun(command: string, args: string[]): string | null {
+  try {
+    return run(command, args);
+  } catch {
+    return null;
+  }
+}
+
+/** X window ids of mapped and unmapped top-level windows with exactly this title. */
+export function windowsTitled(title: string, onlyVisible = false): string[] {
+  const pattern = `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
+  const out = tryRun("xdotool", ["search", ...(onlyVisible ? ["--onlyvisible"] : []), "--name", pattern]);
+  return out ? out.split("\n").filter(Boolean) : [];
+}
+
+export function activeWindow(): string | null {
+  return tryRun("xdotool", ["getactivewindow"]);
+}
+
+export function windowTitle(id: string): string {
+  return run("xdotool", ["getwindowname", id]);
+}
+
+export interface Geometry {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+export function geometry(id: string): Geometry {
+  const out = run("xdotool", ["getwindowgeometry", "--shell", id]);
+  const value = (key: string) => Number(new RegExp(`^${key}=(-?\\d+)$`, "m").exec(out)?.[1]);
+  return { x: value("X"), y: value("Y"), width: value("WIDTH"), height: value("HEIGHT") };
+}
+
+/** The centre of the program's icon in the tray host, or null while it has none. */
+export function trayIcon(): { x: number; y: number } | null {
+  const tree = tryRun("xwininfo", ["-root", "-tree"]) ?? "";
+  const line = tree.split("\n").find((l) => /"Quillory": \("quillory" "Quillory"\)\s+\d+x\d+/.test(l) && /\+\d+\+\d+\s*$/.test(l));
+  const m = line && /(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(\d+)\+(\d+)\s*$/.exec(line);
+  if (!m) return null;
+  const [width, height, x, y] = m.slice(1).map(Number);
+  return width < 64 && height < 64 ? { x: x + Math.floor(width / 2), y: y + Math.floor(height / 2) } : null;
+}
+
+export function key(...keys: string[]): void {
+  run("xdotool", ["key", ...keys]);
+}
+
+/** An X property of a window as xprop prints it, or null. */
+export function property(id: string, name: string): string | null {
+  return tryRun("xprop", ["-id", id, name]);
+}
+
+/** Size hints: the minimum size the window manager is told. */
+export function minimumSize(id: string): { width: number; height: number } | null {
+  const hints = property(id, "WM_NORMAL_HINTS") ?? "";
+  const m = /minimum size: (\d+) by (\d+)/.exec(hints);
+  return m ? { width: Number(m[1]), height: Number(m[2]) } : null;
+}
+
+export function click(x: number, y: number, button: 1 | 3 = 1): void {
+  run("xdotool", ["mousemove", String(x), String(y), "click", String(button)]);
+}
+
+/** The whole screen, saved under the suite's screenshot folder; returns the path. */
+export function screenshot(name: string): string {
+  const folder = process.env.QUILLORY_SCREENSHOTS ?? "build/screenshots";
+  mkdirSync(folder, { recursive: true });
+  const file = join(folder, `${name}.png`);
+  run("import", ["-window", "root", file]);
+  return file;
+}
+
+export async function waitFor<T>(what: string, probe: () => T | null | undefined | false, ms = 15_000): Promise<T> {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const value = probe();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`Timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}

@@ -1,0 +1,10 @@
+export function MainShell() {
+  return (
+    <div className="shell">
+      <main>
+        <h1>Quillory</h1>
+        <p>A word closer.</p>
+      </main>
+    </div>
+  );
+}
