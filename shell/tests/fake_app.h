@@ -41,6 +41,7 @@ class FakeApp : public fw::App {
  public:
   FakeApp() { config_folder_result = scratch.path() / "config" / "app.quillory.test"; }
 
+  const std::string& identifier() override { return app_identifier; }
   Result<std::filesystem::path> resource_folder() override { return scratch.path() / "resources"; }
   Result<std::filesystem::path> config_folder() override { return config_folder_result; }
   fw::Window* window(std::string_view label) override {
@@ -68,6 +69,7 @@ class FakeApp : public fw::App {
   std::filesystem::path settings_file() const { return config_folder_result.value() / "settings.json"; }
 
   ScratchFolder scratch;
+  std::string app_identifier = "app.quillory.test";
   Result<std::filesystem::path> config_folder_result = std::filesystem::path();
   Result<std::vector<fw::Monitor>> monitor_list = std::vector<fw::Monitor>{};
   std::map<std::string, FakeWindow> windows;

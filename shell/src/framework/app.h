@@ -17,6 +17,9 @@ class App {
  public:
   virtual ~App() = default;
 
+  // The application identifier of the built-in configuration (reverse domain).
+  virtual const std::string& identifier() = 0;
+
   // The folder that holds the program's executable.
   virtual Result<std::filesystem::path> resource_folder() = 0;
   // The per-user configuration folder for this application's identifier.

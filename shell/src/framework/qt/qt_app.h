@@ -22,6 +22,7 @@ class QtApp : public App {
   void create_windows();
   Status run_setup();
 
+  const std::string& identifier() override { return context_.config.identifier; }
   Result<std::filesystem::path> resource_folder() override;
   Result<std::filesystem::path> config_folder() override;
   Window* window(std::string_view label) override;
