@@ -81,6 +81,17 @@ describe("start-up", () => {
     expect(service.requests.some((r) => r.path === "/api/native/ping")).toBe(true);
   });
 
+  it("stays on its own page when something tries to navigate away", async () => {
+    program = await Program.start();
+    const { main } = await program.pages();
+    await main.evaluate(() => {
+      location.href = "https://example.org/";
+    });
+    await new Promise((r) => setTimeout(r, 500));
+    expect(main.url()).toBe("quillory://app/index.html");
+    expect(await main.evaluate(() => typeof (window as { quilloryDesktop?: unknown }).quilloryDesktop)).toBe("object");
+  });
+
   it("answers commands, refuses unknown ones, and keeps the settings across a restart", async () => {
     const configHome = mkdtempSync(join(tmpdir(), "quillory-e2e-"));
     program = await Program.start({ configHome });
