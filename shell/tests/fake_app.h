@@ -39,10 +39,13 @@ struct EmittedEvent {
 
 class FakeApp : public fw::App {
  public:
-  FakeApp() { config_folder_result = scratch.path() / "config" / "app.quillory.test"; }
+  FakeApp() {
+    config_folder_result = scratch.path() / "config" / "app.quillory.test";
+    resource_folder_result = scratch.path() / "resources";
+  }
 
   const std::string& identifier() override { return app_identifier; }
-  Result<std::filesystem::path> resource_folder() override { return scratch.path() / "resources"; }
+  Result<std::filesystem::path> resource_folder() override { return resource_folder_result; }
   Result<std::filesystem::path> config_folder() override { return config_folder_result; }
   fw::Window* window(std::string_view label) override {
     auto it = windows.find(std::string(label));
@@ -71,6 +74,7 @@ class FakeApp : public fw::App {
   ScratchFolder scratch;
   std::string app_identifier = "app.quillory.test";
   Result<std::filesystem::path> config_folder_result = std::filesystem::path();
+  Result<std::filesystem::path> resource_folder_result = std::filesystem::path();
   Result<std::vector<fw::Monitor>> monitor_list = std::vector<fw::Monitor>{};
   std::map<std::string, FakeWindow> windows;
   std::vector<EmittedEvent> events;

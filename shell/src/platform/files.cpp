@@ -7,29 +7,14 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
-#include <utility>
 
+#include "platform/file_handle.h"
 #include "platform/utf8.h"
 
 namespace quillory::platform {
 namespace {
 
 Failure os_failure(int error) { return fail(std::strerror(error)); }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -46,7 +31,7 @@ bool path_exists(const std::filesystem::path& path) {
 }
 
 Result<std::string> read_text_file(const std::filesystem::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return os_failure(errno);
   std::string text;
   char buffer[8192];
@@ -65,7 +50,7 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
 
 Status replace_file(const std::filesystem::path& path, const std::string& bytes) {
   std::string temp = path.string() + ".XXXXXX";
-  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  FileHandle fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (fd.get() < 0) return os_failure(errno);
 
   auto abandon = [&temp](int error) {

@@ -35,4 +35,12 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
+std::size_t count_scalar_values(std::string_view utf8) {
+  std::size_t count = 0;
+  for (char c : utf8) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;  // every byte that starts a character
+  }
+  return count;
+}
+
 }  // namespace quillory::platform

@@ -1,0 +1,108 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+extern char** environ;
+
+namespace quillory::platform {
+namespace {
+
+// A write to a pipe whose reader has gone must fail with EPIPE, not end the program.
+void ignore_sigpipe() {
+  static std::once_flag once;
+  std::call_once(once, [] { ::signal(SIGPIPE, SIG_IGN); });
+}
+
+struct Pipe {
+  FileHandle read;
+  FileHandle write;
+};
+
+Result<Pipe> make_pipe() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return fail(std::strerror(errno));
+  return Pipe{FileHandle(ends[0]), FileHandle(ends[1])};
+}
+
+class SpawnSettings {
+ public:
+  SpawnSettings(int stdin_fd, int stdout_fd) {
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawn_file_actions_adddup2(&actions_, stdin_fd, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions_, stdout_fd, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Nothing else of ours leaks into the child, whoever opened it without O_CLOEXEC.
+    posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+
+    posix_spawnattr_init(&attributes_);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    posix_spawnattr_setpgroup(&attributes_, 0);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+  SpawnSettings(const SpawnSettings&) = delete;
+  SpawnSettings& operator=(const SpawnSettings&) = delete;
+  ~SpawnSettings() {
+    posix_spawnattr_destroy(&attributes_);
+    posix_spawn_file_actions_destroy(&actions_);
+  }
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attributes_;
+};
+
+}  // namespace
+
+std::string executable_file_name(std::string_view stem) { return std::string(stem); }
+
+ChildProcess::ChildProcess(int pid, FileHandle input, FileHandle output)
+    : input(std::move(input)), output(std::move(output)), pid_(pid) {}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : input(std::move(other.input)), output(std::move(other.output)), pid_(std::exchange(other.pid_, -1)) {}
+
+Result<ChildProcess> ChildProcess::start(const std::filesystem::path& executable) {
+  ignore_sigpipe();
+  auto in = make_pipe();
+  if (!in.ok()) return in.failure();
+  auto out = make_pipe();
+  if (!out.ok()) return out.failure();
+  if (::fcntl(in.value().write.get(), F_SETFL, O_NONBLOCK) != 0) return fail(std::strerror(errno));
+
+  SpawnSettings settings(in.value().read.get(), out.value().write.get());
+  const std::string path = executable.string();
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  pid_t pid = -1;
+  if (int e = ::posix_spawn(&pid, path.c_str(), settings.actions(), settings.attributes(), argv, environ); e != 0) {
+    return fail(std::strerror(e));
+  }
+  return ChildProcess(pid, std::move(in).value().write, std::move(out).value().read);
+}
+
+void ChildProcess::end() {
+  input.reset();
+  output.reset();
+  if (pid_ < 0) return;
+  ::kill(-pid_, SIGKILL);  // fails harmlessly when the group is already gone
+  while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+}
+
+}  // namespace quillory::platform

@@ -1,0 +1,39 @@
+#pragma once
+// Helper programs started with pipes: the child's standard input and output are
+// pipes, its standard error is the null device, and it leads a process group of
+// its own so that ending it also ends whatever it started.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "framework/result.h"
+#include "platform/file_handle.h"
+
+namespace quillory::platform {
+
+// The file name of an executable on this system ("name" here, "name.exe" on Windows).
+std::string executable_file_name(std::string_view stem);
+
+class ChildProcess {
+ public:
+  // Starts the executable with no arguments, the caller's environment and working
+  // folder. A missing or unrunnable file fails here, with the system's text.
+  static Result<ChildProcess> start(const std::filesystem::path& executable);
+
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&&) = delete;
+  ~ChildProcess() { end(); }
+
+  // Kills the whole process group and waits for the child to exit; closes both
+  // pipes. Doing it again does nothing.
+  void end();
+
+  FileHandle input;   // writes to the child's standard input; non-blocking
+  FileHandle output;  // reads the child's standard output
+
+ private:
+  ChildProcess(int pid, FileHandle input, FileHandle output);
+  int pid_;
+};
+
+}  // namespace quillory::platform

@@ -1,0 +1,175 @@
+// A stand-in for the native text bridge, for tests. It is started like the real
+// one (no arguments, one request line on standard input) and is scripted by the
+// JSON file that QUILLORY_BRIDGE_SCENARIO names. Without that variable, or with
+// an empty scenario, it reads its input and answers {"ok":true,"result":null}.
+//
+// Scenario members (all optional):
+//   "reply"      text written to standard output exactly as given (no line feed
+//                is added), whatever the request was
+//   "field"      a target text field (see below); used when there is no "reply"
+//   "delayMs"    wait this long after reading the input before answering
+//   "readInput"  false: do not read the input, do not answer, and exit at once
+//                (or, with "stay", never)
+//   "stay"       true: keep running after answering, until killed
+//   "record"     a file to which every run appends one JSON line:
+//                {"pid": <its process id>, "request": <the bytes it read, as a string>}
+//                ("request" is missing when it did not read)
+//
+// The target text field keeps its state in the scenario file itself, so a test
+// sees the field change from one bridge process to the next:
+//   "field": {"text": "...", "start": 4, "end": 9, ...}
+//   "start"/"end" select a part of "text", in UTF-16 code units; without both
+//   there is no selection. Every other member of "field" (such as "app",
+//   "sensitive", "canApply", "anchorX", "createdAt", "token") goes into the capture
+//   as it is, over the defaults.
+//   capture    → {"app":"stand-in","canApply":true,"createdAt":<now, ms>,
+//                 "editable":true,"end":…,"passage":<text>,"sensitive":false,"start":…}
+//                 or null when nothing is selected
+//   apply      → replaces the selection by "replacement", selects the new text,
+//                remembers the previous field as "field"."undo", answers {"after": <text>}
+//   undo       → when "expected" equals the field's text, restores "undo" and
+//                answers {"after": <restored text>}; otherwise
+//                {"ok":false,"error":"The text changed since the replacement."}
+//   clipboard  → stores "text" as the scenario's "clipboard", answers null
+//   status, permission → {"granted": true}
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string read_all(std::istream& in) { return std::string(std::istreambuf_iterator<char>(in), {}); }
+
+void write_atomically(const std::filesystem::path& path, const std::string& bytes) {
+  const auto temp = path.string() + ".next";
+  std::ofstream(temp, std::ios::binary | std::ios::trunc) << bytes;
+  std::filesystem::rename(temp, path);
+}
+
+// The byte offset of a UTF-16 offset in UTF-8 text (clamped to its end).
+std::size_t byte_offset(const std::string& text, long units) {
+  std::size_t i = 0;
+  while (i < text.size() && units > 0) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    units -= length == 4 ? 2 : 1;
+    i += length;
+  }
+  return std::min(i, text.size());
+}
+
+long utf16_length(const std::string& text) {
+  long units = 0;
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+Json ok(Json result) { return {{"ok", true}, {"result", std::move(result)}}; }
+
+// Answers one request against the field, changing the scenario where the field changes.
+Json answer_field(Json& scenario, const Json& request) {
+  Json& field = scenario["field"];
+  const std::string command = request.value("command", "");
+  if (command == "capture") {
+    if (!field.contains("start") || !field.contains("end")) return ok(nullptr);
+    Json capture = {{"app", "stand-in"},
+                    {"canApply", true},
+                    {"createdAt", std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count()},
+                    {"editable", true},
+                    {"sensitive", false}};
+    for (const auto& [key, value] : field.items()) {
+      if (key != "text" && key != "undo") capture[key] = value;
+    }
+    capture["passage"] = field.value("text", "");
+    return ok(capture);
+  }
+  if (command == "apply") {
+    const std::string text = field.value("text", "");
+    const std::size_t from = byte_offset(text, field.value("start", 0L));
+    const std::size_t to = std::max(from, byte_offset(text, field.value("end", 0L)));
+    const std::string replacement = request.value("replacement", "");
+    Json previous = field;
+    previous.erase("undo");
+    field["text"] = text.substr(0, from) + replacement + text.substr(to);
+    field["end"] = field.value("start", 0L) + utf16_length(replacement);
+    field["undo"] = previous;
+    return ok({{"after", field["text"]}});
+  }
+  if (command == "undo") {
+    if (!field.contains("undo") || request.value("expected", Json()) != field["text"]) {
+      return {{"ok", false}, {"error", "The text changed since the replacement."}};
+    }
+    field = Json(field["undo"]);
+    return ok({{"after", field["text"]}});
+  }
+  if (command == "clipboard") {
+    scenario["clipboard"] = request.value("text", "");
+    return ok(nullptr);
+  }
+  if (command == "status" || command == "permission") return ok({{"granted", true}});
+  return {{"ok", false}, {"error", "Unknown command"}};
+}
+
+}  // namespace
+
+int main() {
+  std::ios::sync_with_stdio(false);
+  const char* scenario_path = std::getenv("QUILLORY_BRIDGE_SCENARIO");
+  Json scenario = Json::object();
+  if (scenario_path && *scenario_path) {
+    std::ifstream in(scenario_path, std::ios::binary);
+    scenario = Json::parse(read_all(in));
+  }
+
+  Json record = {{"pid", static_cast<long>(::getpid())}};
+  const bool reads = scenario.value("readInput", true);
+  std::string request_text;
+  if (reads) {
+    request_text = read_all(std::cin);
+    record["request"] = request_text;
+  }
+  if (scenario.contains("record")) {
+    std::ofstream(scenario["record"].get<std::string>(), std::ios::binary | std::ios::app) << record.dump() << '\n';
+  }
+  const bool stays = scenario.value("stay", false);
+  if (!reads) {
+    while (stays) ::pause();
+    return 0;
+  }
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(scenario.value("delayMs", 0L)));
+
+  std::string reply;
+  if (scenario.contains("reply")) {
+    reply = scenario["reply"].get<std::string>();
+  } else if (scenario.contains("field")) {
+    const Json answer = answer_field(scenario, Json::parse(request_text));
+    write_atomically(scenario_path, scenario.dump());
+    reply = answer.dump() + '\n';
+  } else {
+    reply = ok(nullptr).dump() + '\n';
+  }
+  std::cout << reply << std::flush;
+
+  while (stays) ::pause();
+  return 0;
+}
