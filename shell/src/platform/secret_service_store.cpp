@@ -92,7 +92,7 @@ class SecretServiceStore : public CredentialStore {
     if (!items.value()) return std::optional<std::string>{};
 
     Value value(secret_item_get_secret(static_cast<SecretItem*>(items.value()->data)));
-    if (!value) return no_access("the stored secret cannot be read");
+    if (!value) return fail("Platform secure storage failure: the stored secret was not loaded");
     gsize length = 0;
     const gchar* bytes = secret_value_get(value.get(), &length);
     std::string secret(bytes, length);
