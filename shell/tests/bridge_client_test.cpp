@@ -80,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         replies("CarriageReturnBeforeTheLineFeed", "{\"ok\":true,\"result\":1}\r\n", 1),
         replies("WhiteSpaceAround", " \t{\"ok\":true,\"result\":1} \n", 1),
         replies("LaterLinesIgnored", "{\"ok\":true,\"result\":1}\nnot json\n", 1),
-        replies("LimitEndsTheLine", reply_of_size(32000) + "and more\n",
-                std::string(32000 - 23, 'a')),
+        replies("LimitEndsTheLine", reply_of_size(32000) + "and more\n", std::string(32000 - 23, 'a')),
         reply_fails("OkIsTheNumberOne", "{\"ok\":1,\"result\":1}\n", kFailed),
         reply_fails("OkIsTheStringTrue", "{\"ok\":\"true\"}\n", kFailed),
         reply_fails("OkMissing", "{\"result\":1,\"error\":\"No selection\"}\n", "No selection"),
@@ -107,10 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BridgeClient, WritesOneCompactSortedLineAndClosesTheInput) {
   FakeApp app;
   StandInBridge bridge(app);
-  const Json request = {{"text", "two\nlines \"\xC3\xA9\" \x01 /"}, {"command", "clipboard"}, {"Z", {{"y", 1}, {"x", 2}}}};
+  const Json request = {
+      {"text", "two\nlines \"\xC3\xA9\" \x01 /"}, {"command", "clipboard"}, {"Z", {{"y", 1}, {"x", 2}}}};
   ASSERT_TRUE(run_bridge_request(app, request).ok());
-  EXPECT_EQ(bridge.runs().at(0)["request"],
-            "{\"Z\":{\"x\":2,\"y\":1},\"command\":\"clipboard\",\"text\":\"two\\nlines \\\"\xC3\xA9\\\" \\u0001 /\"}\n");
+  EXPECT_EQ(
+      bridge.runs().at(0)["request"],
+      "{\"Z\":{\"x\":2,\"y\":1},\"command\":\"clipboard\",\"text\":\"two\\nlines \\\"\xC3\xA9\\\" \\u0001 /\"}\n");
 }
 
 TEST(BridgeClient, NoExecutableStartsNothing) {
@@ -122,7 +123,9 @@ TEST(BridgeClient, NoExecutableStartsNothing) {
 }
 
 TEST(BridgeClient, SomethingThatCannotRunIsUnavailable) {
-  const auto bridge_path = [](FakeApp& app) { return app.resource_folder().value() / "binaries" / "quillory-selection"; };
+  const auto bridge_path = [](FakeApp& app) {
+    return app.resource_folder().value() / "binaries" / "quillory-selection";
+  };
   FakeApp with_folder;
   std::filesystem::create_directories(bridge_path(with_folder));
   FakeApp with_text_file;

@@ -13,7 +13,8 @@ namespace {
 using testing::FakeApp;
 using testing::StandInBridge;
 
-const Json kField = {{"text", "The quick brown fox"}, {"start", 4}, {"end", 9}, {"app", "editor"}, {"token", "from-bridge"}};
+const Json kField = {
+    {"text", "The quick brown fox"}, {"start", 4}, {"end", 9}, {"app", "editor"}, {"token", "from-bridge"}};
 
 bool is_token(const Json& token) {
   if (!token.is_string() || token.get<std::string>().size() != 43) return false;
@@ -46,8 +47,9 @@ TEST_F(Capture, KeepsTheBridgeCaptureWithAFreshTokenAndForgetsTheUndoText) {
   state.expected_text.replace("an earlier apply");
   const Json first = capture();
 
-  EXPECT_EQ(bridge.runs().back()["request"],
-            "{\"command\":\"capture\",\"kind\":\"manual\",\"policy\":{\"categories\":[\"tone\"],\"mode\":\"hybrid\"}}\n");
+  EXPECT_EQ(
+      bridge.runs().back()["request"],
+      "{\"command\":\"capture\",\"kind\":\"manual\",\"policy\":{\"categories\":[\"tone\"],\"mode\":\"hybrid\"}}\n");
   EXPECT_EQ(first["passage"], "The quick brown fox");
   EXPECT_EQ(first["app"], "editor");
   EXPECT_EQ(first["start"], 4);
@@ -230,9 +232,9 @@ TEST_F(Capture, ClearingComparesTheTokenByteForByte) {
     bool clears;
   };
   const Case cases[] = {
-      {"TheHeldToken", true, "held", true},        {"NoToken", true, std::nullopt, true},
-      {"AnotherToken", true, "another", false},    {"TheHeldTokenInOtherCase", true, "HELD", false},
-      {"NothingHeld", false, "held", false},       {"NothingHeldNoToken", false, std::nullopt, true},
+      {"TheHeldToken", true, "held", true},     {"NoToken", true, std::nullopt, true},
+      {"AnotherToken", true, "another", false}, {"TheHeldTokenInOtherCase", true, "HELD", false},
+      {"NothingHeld", false, "held", false},    {"NothingHeldNoToken", false, std::nullopt, true},
   };
   for (const Case& c : cases) {
     std::optional<Json> held;

@@ -109,7 +109,8 @@ TEST_F(Credentials, StoreFailuresReachTheCallerAsTheirTexts) {
 
 TEST(Pkce, ChallengeIsTheEncodedSha256OfTheVerifier) {
   // RFC 7636, appendix B.
-  EXPECT_EQ(pkce_challenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"), "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
+  EXPECT_EQ(pkce_challenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
+            "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
 }
 
 TEST(Pkce, PairsAreFreshUrlSafeAndMatch) {

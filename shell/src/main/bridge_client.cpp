@@ -62,9 +62,8 @@ Result<Json> run_bridge_request(fw::App& app, Json request) {
   if (!child.output.valid()) return fail("Native output unavailable");
   auto [sender, receiver] = platform::make_one_shot<Result<std::string>>();
   auto job = std::make_shared<ReaderJob>(ReaderJob{std::move(child.output), std::move(sender)});
-  auto reader = platform::start_detached_thread("bridge-reader", kReaderStack, [job] {
-    read_bridge_reply(std::move(job->output), std::move(job->reply));
-  });
+  auto reader = platform::start_detached_thread(
+      "bridge-reader", kReaderStack, [job] { read_bridge_reply(std::move(job->output), std::move(job->reply)); });
   job.reset();
   if (!reader.ok()) return fail("Native reply reader unavailable");
 

@@ -36,7 +36,8 @@ Result<Json> capture_text(fw::App& app, NativeState& state, const std::string& k
     return fail("Choose an assistance category before enabling automatic checks.");
   }
 
-  auto captured = run_bridge_request(app, Json{{"command", "capture"}, {"kind", kind}, {"policy", std::move(settings)}});
+  auto captured =
+      run_bridge_request(app, Json{{"command", "capture"}, {"kind", kind}, {"policy", std::move(settings)}});
   if (!captured.ok()) return captured.failure();
   Json capture = std::move(captured).value();
   // Only an object can carry the token; anything else is not a capture.
@@ -62,9 +63,8 @@ Result<Json> apply_text(fw::App& app, NativeState& state, const std::string& rep
                   {"kind", "manual"},
                   {"replacement", replacement}};
   state.current_settings.with([&request](const Json& settings) { request["policy"] = settings; });
-  state.expected_text.with([&request](const auto& expected) {
-    request["expected"] = expected ? Json(*expected) : Json(nullptr);
-  });
+  state.expected_text.with(
+      [&request](const auto& expected) { request["expected"] = expected ? Json(*expected) : Json(nullptr); });
 
   auto result = run_bridge_request(app, std::move(request));
   if (!result.ok()) return result;

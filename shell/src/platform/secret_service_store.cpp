@@ -12,11 +12,16 @@
 namespace quillory::platform {
 namespace {
 
-const SecretSchema kSchema = {
-    "org.freedesktop.Secret.Generic",
-    SECRET_SCHEMA_DONT_MATCH_NAME,
-    {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"username", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}},
-    0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+// The generic schema that other Secret Service clients read as well.
+SecretSchema make_schema() {
+  SecretSchema schema{};
+  schema.name = "org.freedesktop.Secret.Generic";
+  schema.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
+  schema.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+  schema.attributes[1] = {"username", SECRET_SCHEMA_ATTRIBUTE_STRING};
+  return schema;
+}
+const SecretSchema kSchema = make_schema();
 
 struct Unref {
   void operator()(gpointer object) const { g_object_unref(object); }
@@ -50,8 +55,8 @@ Failure no_access(const std::string& why) { return fail("Couldn't access platfor
 Failure store_failure(GError* error) { return fail("Platform secure storage failure: " + message_of(error)); }
 
 Attributes attributes_of(const CredentialEntry& entry) {
-  return Attributes(secret_attributes_build(&kSchema, "service", entry.service.c_str(), "username",
-                                            entry.user.c_str(), nullptr));
+  return Attributes(
+      secret_attributes_build(&kSchema, "service", entry.service.c_str(), "username", entry.user.c_str(), nullptr));
 }
 
 // The default collection, unlocked (asking the user through the desktop's prompt
@@ -60,8 +65,8 @@ Result<Ref<SecretCollection>> open_default_collection() {
   GError* error = nullptr;
   Ref<SecretService> service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
   if (!service) return no_access(message_of(error));
-  Ref<SecretCollection> collection(
-      secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
+  Ref<SecretCollection> collection(secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT,
+                                                                    SECRET_COLLECTION_NONE, nullptr, &error));
   if (error) return no_access(message_of(error));
   if (!collection) return no_access("there is no default keyring");
   if (!secret_collection_get_locked(collection.get())) return collection;
@@ -77,7 +82,8 @@ Result<Ref<SecretCollection>> open_default_collection() {
 
 Result<ItemList> find_items(SecretCollection* collection, const CredentialEntry& entry, SecretSearchFlags flags) {
   GError* error = nullptr;
-  ItemList items(secret_collection_search_sync(collection, &kSchema, attributes_of(entry).get(), flags, nullptr, &error));
+  ItemList items(
+      secret_collection_search_sync(collection, &kSchema, attributes_of(entry).get(), flags, nullptr, &error));
   if (error) return store_failure(error);
   return items;
 }
