@@ -46,7 +46,6 @@ Result<Json> run_bridge_request(fw::App& app, Json request) {
   if (!platform::path_exists(executable)) return fail(kMissing);
 
   const std::string line = to_compact_json(request) + '\n';
-  request = Json();
 
   // From here on, every path out ends the process and waits for it.
   auto started = platform::ChildProcess::start(executable);
