@@ -14,6 +14,7 @@ class FakeWindow : public fw::Window {
  public:
   explicit FakeWindow(std::string label) : label_(std::move(label)) {}
   const std::string& label() const override { return label_; }
+  std::string title() const override { return window_title; }
   Status show() override { return record("show"); }
   Status hide() override { return record("hide"); }
   Status focus() override { return record("focus"); }
@@ -22,6 +23,7 @@ class FakeWindow : public fw::Window {
 
   std::vector<std::string> calls;
   fw::Size size{410, 560};
+  std::string window_title = "Quillory Assistant";
 
  private:
   Status record(std::string call) {
@@ -45,6 +47,8 @@ class FakeApp : public fw::App {
   }
 
   const std::string& identifier() override { return app_identifier; }
+  const std::string& product_name() override { return app_name; }
+  const std::string& version() override { return app_version; }
   Result<std::filesystem::path> resource_folder() override { return resource_folder_result; }
   Result<std::filesystem::path> config_folder() override { return config_folder_result; }
   fw::Window* window(std::string_view label) override {
@@ -73,6 +77,8 @@ class FakeApp : public fw::App {
 
   ScratchFolder scratch;
   std::string app_identifier = "app.quillory.test";
+  std::string app_name = "Quillory";
+  std::string app_version = "0.1.2";
   Result<std::filesystem::path> config_folder_result = std::filesystem::path();
   Result<std::filesystem::path> resource_folder_result = std::filesystem::path();
   Result<std::vector<fw::Monitor>> monitor_list = std::vector<fw::Monitor>{};

@@ -1,6 +1,7 @@
 // Build step: writes the C++ source that carries the built page (brotli, one
-// stream per file), the resolved configuration and the icon inside the program.
-// Usage: embed <out.cpp> <page folder> <config.json> <icon.png>
+// stream per file), the resolved configuration, the resolved permission table
+// and the icon inside the program.
+// Usage: embed <out.cpp> <page folder> <config.json> <permissions.json> <icon.png>
 #include <brotli/encode.h>
 
 #include <algorithm>
@@ -48,8 +49,8 @@ void write_bytes(std::ostream& out, const std::string& name, const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::cerr << "usage: embed <out.cpp> <page folder> <config.json> <icon.png>\n";
+  if (argc != 6) {
+    std::cerr << "usage: embed <out.cpp> <page folder> <config.json> <permissions.json> <icon.png>\n";
     return 2;
   }
   try {
@@ -71,8 +72,10 @@ int main(int argc, char** argv) {
       keys.emplace_back("/" + fs::relative(files[i], page).generic_string(), stored.size());
     }
     const std::string config = read_all(argv[3]);
-    const std::string icon = read_all(argv[4]);
+    const std::string permissions = read_all(argv[4]);
+    const std::string icon = read_all(argv[5]);
     write_bytes(src, "config", config);
+    write_bytes(src, "permissions", permissions);
     write_bytes(src, "icon", icon);
     src << "const Asset table[] = {\n";
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -83,6 +86,9 @@ int main(int argc, char** argv) {
            "std::string_view embedded_config_json() {\n"
            "  return {reinterpret_cast<const char*>(config), "
         << config.size() << "};\n}\n"
+        << "std::string_view embedded_permissions_json() {\n"
+           "  return {reinterpret_cast<const char*>(permissions), "
+        << permissions.size() << "};\n}\n"
         << "std::span<const std::uint8_t> embedded_icon_png() { return {icon, " << icon.size() << "}; }\n"
         << "}  // namespace quillory::fw\n";
 

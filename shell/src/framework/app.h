@@ -19,6 +19,8 @@ class App {
 
   // The application identifier of the built-in configuration (reverse domain).
   virtual const std::string& identifier() = 0;
+  virtual const std::string& product_name() = 0;
+  virtual const std::string& version() = 0;
 
   // The folder that holds the program's executable.
   virtual Result<std::filesystem::path> resource_folder() = 0;

@@ -21,6 +21,7 @@ std::optional<std::string> lookup_asset(AssetTable table, std::string_view key);
 // What the build embedded (generated).
 AssetTable embedded_assets();
 std::string_view embedded_config_json();
+std::string_view embedded_permissions_json();
 std::span<const std::uint8_t> embedded_icon_png();
 
 }  // namespace quillory::fw

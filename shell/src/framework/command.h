@@ -2,6 +2,7 @@
 // A named call from a window's page and its one reply.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/json.h"
 
@@ -15,12 +16,24 @@ struct Reply {
   static Reply failure(std::string message) { return {false, Json(std::move(message))}; }
 };
 
+// Whether the calling page is the program's own embedded page.
+enum class PageOrigin { Own, Foreign };
+
+// URL patterns ("*" is any run of characters) that come with a permitted plugin call.
+struct UrlScope {
+  std::vector<std::string> allow;
+  std::vector<std::string> deny;
+  bool operator==(const UrlScope&) const = default;
+};
+
 struct Call {
   std::string name;
   Json args;           // normally an object; anything else counts as no keys
   std::string window;  // label of the calling window
   // Answers the call; safe from any thread, and only the first answer counts.
   std::function<void(Reply)> respond;
+  PageOrigin origin = PageOrigin::Foreign;  // the channel sets it for every call
+  UrlScope scope = {};                      // set by the permission check
 };
 
 }  // namespace quillory::fw

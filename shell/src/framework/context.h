@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/json.h"
+#include "framework/permissions.h"
 #include "framework/result.h"
 
 namespace quillory::fw {
@@ -42,12 +43,13 @@ struct AppConfig {
 struct Context {
   AppConfig config;
   std::optional<Icon> default_icon;
+  PermissionTable permissions;
 };
 
 // Reads the configuration embedded at build time; the failure text names what is wrong.
 Result<AppConfig> parse_app_config(const Json& config);
 
-// The whole context from what the build embedded: configuration and default icon.
+// The whole context from what the build embedded: configuration, default icon, permissions.
 Result<Context> build_context();
 
 }  // namespace quillory::fw

@@ -3,13 +3,23 @@
 namespace quillory::fw {
 namespace {
 
-const Json* member(const Json& args, const char* key) {
-  if (!args.is_object()) return nullptr;
-  auto it = args.find(key);
-  return it == args.end() ? nullptr : &*it;
-}
-
 bool is_event_name(const Json* v) { return v && v->is_string() && !v->get_ref<const std::string&>().empty(); }
+
+// An emit target: {"kind": "Any"} for every window, else a kind with the window's "label".
+// Every window holds one page, so each labelled kind names the same page.
+struct Target {
+  bool valid = false;
+  std::optional<std::string> label;
+};
+
+Target target_of(const Json* target) {
+  const Json* kind = target ? argument(*target, "kind") : nullptr;
+  if (!kind || !kind->is_string()) return {};
+  if (*kind == "Any") return {true, std::nullopt};
+  const Json* label = argument(*target, "label");
+  if (!label || !label->is_string()) return {};
+  return {true, label->get<std::string>()};
+}
 
 class EventPlugin : public Plugin {
  public:
@@ -17,27 +27,26 @@ class EventPlugin : public Plugin {
   std::string name() const override { return "event"; }
 
   bool handle(App&, const std::string& command, Call& call) override {
-    const Json* event = member(call.args, "event");
+    const Json* event = argument(call.args, "event");
     if (command == "listen") {
-      const Json* handler = member(call.args, "handler");
+      const Json* handler = argument(call.args, "handler");
       if (!is_event_name(event) || !handler || !handler->is_number_integer()) return refuse(call, command);
       call.respond(Reply::success(hub_.listen(call.window, event->get<std::string>(), handler->get<std::int64_t>())));
     } else if (command == "unlisten") {
-      const Json* id = member(call.args, "eventId");
+      const Json* id = argument(call.args, "eventId");
       if (!is_event_name(event) || !id || !id->is_number_integer()) return refuse(call, command);
       hub_.unlisten(call.window, event->get<std::string>(), id->get<std::int64_t>());
       call.respond(Reply::success(nullptr));
     } else if (command == "emit" || command == "emit_to") {
       if (!is_event_name(event)) return refuse(call, command);
-      const Json* payload = member(call.args, "payload");
+      const Json* payload = argument(call.args, "payload");
       const Json value = payload ? *payload : Json(nullptr);
       if (command == "emit") {
         hub_.emit(event->get<std::string>(), value);
       } else {
-        const Json* target = member(call.args, "target");
-        const Json* label = target ? member(*target, "label") : nullptr;
-        if (!label || !label->is_string()) return refuse(call, command);
-        hub_.emit(event->get<std::string>(), value, label->get<std::string>());
+        const Target target = target_of(argument(call.args, "target"));
+        if (!target.valid) return refuse(call, command);
+        hub_.emit(event->get<std::string>(), value, target.label);
       }
       call.respond(Reply::success(nullptr));
     } else {
@@ -47,10 +56,7 @@ class EventPlugin : public Plugin {
   }
 
  private:
-  static bool refuse(Call& call, const std::string& command) {
-    call.respond(Reply::failure("Invalid arguments for event|" + command));
-    return true;
-  }
+  bool refuse(Call& call, const std::string& command) { return refuse_arguments(call, name(), command); }
 
   EventHub& hub_;
 };

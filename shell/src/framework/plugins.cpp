@@ -19,9 +19,6 @@ class ServiceSlot : public Plugin {
 
 }  // namespace
 
-std::unique_ptr<Plugin> opener_plugin() { return std::make_unique<ServiceSlot>("opener"); }
-std::unique_ptr<Plugin> notification_plugin() { return std::make_unique<ServiceSlot>("notification"); }
-std::unique_ptr<Plugin> autostart_plugin() { return std::make_unique<ServiceSlot>("autostart"); }
 std::unique_ptr<Plugin> global_shortcut_plugin() { return std::make_unique<ServiceSlot>("global-shortcut"); }
 
 }  // namespace quillory::fw

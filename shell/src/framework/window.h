@@ -23,6 +23,7 @@ class Window {
  public:
   virtual ~Window() = default;
   virtual const std::string& label() const = 0;
+  virtual std::string title() const = 0;
   virtual Status show() = 0;
   virtual Status hide() = 0;
   virtual Status focus() = 0;

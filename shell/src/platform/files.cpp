@@ -72,4 +72,9 @@ Status replace_file(const std::filesystem::path& path, const std::string& bytes)
   return success();
 }
 
+Status remove_file(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return os_failure(errno);
+  return success();
+}
+
 }  // namespace quillory::platform

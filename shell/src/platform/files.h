@@ -21,4 +21,7 @@ Result<std::string> read_text_file(const std::filesystem::path& path);
 // so a failure at any point leaves the old file whole.
 Status replace_file(const std::filesystem::path& path, const std::string& bytes);
 
+// Removes the file; one that is not there is fine.
+Status remove_file(const std::filesystem::path& path);
+
 }  // namespace quillory::platform

@@ -5,20 +5,32 @@
 
 namespace quillory::platform {
 
-Result<std::filesystem::path> executable_folder() {
+Result<std::filesystem::path> executable_path() {
   std::error_code error;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return fail(error.message());
-  return exe.parent_path();
+  return exe;
+}
+
+Result<std::filesystem::path> executable_folder() {
+  auto exe = executable_path();
+  if (!exe.ok()) return exe.failure();
+  return exe.value().parent_path();
+}
+
+Result<std::filesystem::path> config_home() {
+  // XDG: an unset, empty or relative XDG_CONFIG_HOME means ~/.config.
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg);
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) return fail("The configuration folder is unknown: HOME is not set");
+  return std::filesystem::path(home) / ".config";
 }
 
 Result<std::filesystem::path> app_config_folder(const std::string& identifier) {
-  // XDG: an unset, empty or relative XDG_CONFIG_HOME means ~/.config.
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / identifier;
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) return fail("The configuration folder is unknown: HOME is not set");
-  return std::filesystem::path(home) / ".config" / identifier;
+  auto home = config_home();
+  if (!home.ok()) return home.failure();
+  return home.value() / identifier;
 }
 
 }  // namespace quillory::platform

@@ -6,10 +6,12 @@
 
 namespace quillory::platform {
 
-// The folder that holds the running executable.
+// The running executable itself, and the folder that holds it.
+Result<std::filesystem::path> executable_path();
 Result<std::filesystem::path> executable_folder();
 
-// The user's configuration home (XDG), joined with the application identifier.
+// The user's configuration home (XDG), and that home joined with the application identifier.
+Result<std::filesystem::path> config_home();
 Result<std::filesystem::path> app_config_folder(const std::string& identifier);
 
 }  // namespace quillory::platform

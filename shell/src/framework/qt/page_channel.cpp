@@ -12,10 +12,6 @@ PageChannel::PageChannel(std::string label, std::function<bool()> is_own_page, R
     : QObject(parent), label_(std::move(label)), is_own_page_(std::move(is_own_page)), receiver_(std::move(receiver)) {}
 
 void PageChannel::invoke(int id, const QString& name, const QString& args) {
-  if (!is_own_page_()) {
-    send_reply(id, Reply::failure("Refused: the call does not come from the program's own page"));
-    return;
-  }
   // Text that is not JSON counts as no arguments at all: the first key then fails.
   const std::string text = args.toStdString();
   Json parsed = parse_json(text).value_or(Json(nullptr));
@@ -31,6 +27,7 @@ void PageChannel::invoke(int id, const QString& name, const QString& args) {
                   },
                   Qt::QueuedConnection);
             }};
+  call.origin = is_own_page_() ? PageOrigin::Own : PageOrigin::Foreign;
   receiver_(call);
 }
 

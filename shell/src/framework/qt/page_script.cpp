@@ -6,7 +6,8 @@ namespace quillory::fw {
 namespace {
 
 // invoke(name, args) → Promise of the JSON reply (a rejection carries the message);
-// transformCallback(fn) → the number under which native events reach fn.
+// transformCallback(fn) → the number under which native events reach fn;
+// and the standard Notification interface, over the notification plugin.
 const char kDesktopObject[] = R"js(
 (function () {
   "use strict";
@@ -56,6 +57,41 @@ const char kDesktopObject[] = R"js(
     },
   });
   Object.defineProperty(window, "quilloryDesktop", { value: desktop });
+
+  // The page's standard notifications, shown by the desktop's notification service.
+  var permission = "default";
+  class DesktopNotification extends EventTarget {
+    constructor(title, options) {
+      super();
+      options = options || {};
+      this.title = String(title);
+      this.body = options.body === undefined ? "" : String(options.body);
+      this.onshow = this.onerror = this.onclick = this.onclose = null;
+      var self = this;
+      var fire = function (type) {
+        var event = new Event(type);
+        if (typeof self["on" + type] === "function") self["on" + type](event);
+        self.dispatchEvent(event);
+      };
+      desktop
+        .invoke("plugin:notification|notify", { options: { title: this.title, body: this.body } })
+        .then(function () { fire("show"); }, function () { fire("error"); });
+    }
+    static get permission() {
+      return permission;
+    }
+    static requestPermission(callback) {
+      return desktop.invoke("plugin:notification|request_permission").then(
+        function (state) {
+          permission = state;
+          if (typeof callback === "function") callback(state);
+          return state;
+        },
+        function () { return "denied"; });
+    }
+    close() {}
+  }
+  Object.defineProperty(window, "Notification", { value: DesktopNotification, writable: true, configurable: true });
 
   if (window.qt && window.qt.webChannelTransport) connect();
   else document.addEventListener("DOMContentLoaded", connect, { once: true });

@@ -9,6 +9,8 @@
 #include <QWebEngineProfile>
 #include <cmath>
 
+#include "framework/command_router.h"
+#include "framework/core_plugins.h"
 #include "framework/event_plugin.h"
 #include "platform/folders.h"
 
@@ -30,6 +32,8 @@ QtApp::QtApp(Builder builder, Context context)
         if (auto it = windows_.find(label); it != windows_.end()) it->second->channel().deliver_event(callback, message);
       }) {
   plugins_.push_back(event_plugin(events_));
+  plugins_.push_back(app_plugin());
+  plugins_.push_back(window_plugin());
   for (auto& plugin : builder_.plugins) plugins_.push_back(std::move(plugin));
   builder_.plugins.clear();
 
@@ -60,22 +64,7 @@ void QtApp::create_windows() {
 
 Status QtApp::run_setup() { return builder_.setup ? builder_.setup(*this) : success(); }
 
-void QtApp::receive(Call& call) {
-  constexpr std::string_view prefix = "plugin:";
-  if (call.name.starts_with(prefix)) {
-    const std::string rest = call.name.substr(prefix.size());
-    const auto bar = rest.find('|');
-    if (bar != std::string::npos) {
-      const std::string ns = rest.substr(0, bar), command = rest.substr(bar + 1);
-      for (auto& plugin : plugins_) {
-        if (plugin->name() == ns && plugin->handle(*this, command, call)) return;
-      }
-    }
-  } else if (builder_.on_command && builder_.on_command(*this, call)) {
-    return;
-  }
-  call.respond(Reply::failure("Unknown command: " + call.name));
-}
+void QtApp::receive(Call& call) { route_call(*this, context_.permissions, plugins_, builder_.on_command, call); }
 
 bool QtApp::close_requested(WebWindow& window) {
   WindowEvent event{WindowEventKind::CloseRequested};

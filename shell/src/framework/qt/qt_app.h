@@ -23,6 +23,8 @@ class QtApp : public App {
   Status run_setup();
 
   const std::string& identifier() override { return context_.config.identifier; }
+  const std::string& product_name() override { return context_.config.product_name; }
+  const std::string& version() override { return context_.config.version; }
   Result<std::filesystem::path> resource_folder() override;
   Result<std::filesystem::path> config_folder() override;
   Window* window(std::string_view label) override;
@@ -47,7 +49,7 @@ class QtApp : public App {
   Builder builder_;
   Context context_;
   EventHub events_;
-  std::vector<std::unique_ptr<Plugin>> plugins_;  // the event service first, then the builder's
+  std::vector<std::unique_ptr<Plugin>> plugins_;  // the framework's own services first, then the builder's
   std::unique_ptr<AssetSchemeHandler> assets_;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
   std::vector<Tray> trays_;

@@ -47,7 +47,11 @@ Result<Context> build_context() {
   if (!config) return fail("The built-in configuration is not JSON");
   auto app = parse_app_config(*config);
   if (!app.ok()) return app.failure();
-  return Context{std::move(app).value(), decode_icon(embedded_icon_png())};
+  auto table = parse_json(embedded_permissions_json());
+  if (!table) return fail("The built-in permission table is not JSON");
+  auto permissions = parse_permission_table(*table);
+  if (!permissions.ok()) return permissions.failure();
+  return Context{std::move(app).value(), decode_icon(embedded_icon_png()), std::move(permissions).value()};
 }
 
 int run(Builder builder, Context context) {

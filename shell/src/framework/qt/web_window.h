@@ -28,6 +28,7 @@ class WebWindow : public QWebEngineView, public Window {
             std::function<void()> on_page_load);
 
   const std::string& label() const override { return config_.label; }
+  std::string title() const override { return windowTitle().toStdString(); }
   Status show() override;
   Status hide() override;
   Status focus() override;
