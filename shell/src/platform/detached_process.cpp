@@ -9,8 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <sstream>
+
+#include "platform/file_handle.h"
 
 extern char** environ;
 
@@ -68,14 +69,11 @@ Status start_detached(const std::vector<std::string>& command) {
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
 
-  const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (null_fd < 0) return os_failure(command[0], errno);
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) {
-    const int error = errno;
-    ::close(null_fd);
-    return os_failure(command[0], error);
-  }
+  FileHandle null_device(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  if (!null_device.valid()) return os_failure(command[0], errno);
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return os_failure(command[0], errno);
+  FileHandle report_read(ends[0]), report_write(ends[1]);
 
   // The child only forks the program and ends; the program is then nobody's child
   // of ours, and the child is reaped right here.
@@ -83,29 +81,23 @@ Status start_detached(const std::vector<std::string>& command) {
   if (child == 0) {
     ::setsid();
     const pid_t grandchild = ::fork();
-    if (grandchild == 0) run_grandchild(path.c_str(), argv.data(), null_fd, report[1]);
+    if (grandchild == 0) run_grandchild(path.c_str(), argv.data(), null_device.get(), report_write.get());
     if (grandchild < 0) {
       const int error = errno;
-      (void)!::write(report[1], &error, sizeof error);
+      (void)!::write(report_write.get(), &error, sizeof error);
     }
     ::_exit(0);
   }
-  const int fork_error = errno;
-  ::close(report[1]);
-  ::close(null_fd);
-  if (child < 0) {
-    ::close(report[0]);
-    return os_failure(command[0], fork_error);
-  }
+  if (child < 0) return os_failure(command[0], errno);
+  report_write.reset();
   while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
   }
 
   // End of file: the exec succeeded. A number: the reason it did not.
   int error = 0;
   ssize_t n;
-  while ((n = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  while ((n = ::read(report_read.get(), &error, sizeof error)) < 0 && errno == EINTR) {
   }
-  ::close(report[0]);
   if (n == static_cast<ssize_t>(sizeof error)) return os_failure(command[0], error);
   return success();
 }
