@@ -6,6 +6,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "framework/app.h"
 #include "framework/plugins.h"
