@@ -1,6 +1,7 @@
 #pragma once
 // What command bodies and handlers may ask of the desktop framework.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "framework/json.h"
 #include "framework/result.h"
+#include "framework/shortcut.h"
 #include "framework/tray.h"
 #include "framework/window.h"
 
@@ -39,7 +41,13 @@ class App {
   // The icon stays in the notification area for the rest of the process.
   virtual Status add_tray_icon(TrayIcon icon) = 0;
 
+  virtual ShortcutService& shortcuts() = 0;
+
+  // Runs the work on the asynchronous runtime, off the event-loop thread.
+  virtual Status spawn(std::function<void()> work) = 0;
+
   virtual void exit(int code) = 0;
+  // Ends this process and starts the program anew.
   virtual void restart() = 0;
 };
 

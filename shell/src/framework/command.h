@@ -28,7 +28,8 @@ struct UrlScope {
 
 struct Call {
   std::string name;
-  Json args;           // normally an object; anything else counts as no keys
+  Json args;           // normally an object; anything else counts as no keys;
+                       // discarded when the page's text could not be read
   std::string window;  // label of the calling window
   // Answers the call; safe from any thread, and only the first answer counts.
   std::function<void(Reply)> respond;

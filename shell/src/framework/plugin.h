@@ -13,6 +13,8 @@ class Plugin {
  public:
   virtual ~Plugin() = default;
   virtual std::string name() const = 0;
+  // Once, when the application is built and before any window exists.
+  virtual void start(App&) {}
   // Answers the call through call.respond; false when the plugin has no such command.
   virtual bool handle(App& app, const std::string& command, Call& call) = 0;
 };

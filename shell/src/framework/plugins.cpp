@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "framework/app.h"
+
 namespace quillory::fw {
 namespace {
 
@@ -17,8 +19,22 @@ class ServiceSlot : public Plugin {
   std::string name_;
 };
 
+class GlobalShortcutSlot : public ServiceSlot {
+ public:
+  explicit GlobalShortcutSlot(ShortcutHandler handler) : ServiceSlot("global-shortcut"), handler_(std::move(handler)) {}
+  void start(App& app) override {
+    app.shortcuts().set_listener(
+        [&app, handler = handler_](const Shortcut& shortcut, ShortcutState state) { handler(app, shortcut, state); });
+  }
+
+ private:
+  ShortcutHandler handler_;
+};
+
 }  // namespace
 
-std::unique_ptr<Plugin> global_shortcut_plugin() { return std::make_unique<ServiceSlot>("global-shortcut"); }
+std::unique_ptr<Plugin> global_shortcut_plugin(ShortcutHandler handler) {
+  return std::make_unique<GlobalShortcutSlot>(std::move(handler));
+}
 
 }  // namespace quillory::fw

@@ -9,7 +9,13 @@ const Json* Arguments::find(std::string_view key) const {
 }
 
 Failure Arguments::missing(std::string_view key) const {
+  if (args_.is_discarded()) return unreadable(key);
   return fail("Command " + std::string(command_) + " is missing its argument " + std::string(key));
+}
+
+Failure Arguments::unreadable(std::string_view key) const {
+  return fail("Command " + std::string(command_) + " cannot read its argument " + std::string(key) +
+              ": the arguments are not JSON or are nested too deeply");
 }
 
 Failure Arguments::wrong_type(std::string_view key, std::string_view expected) const {
@@ -32,6 +38,7 @@ Result<bool> Arguments::boolean(std::string_view key) const {
 }
 
 Result<std::optional<std::string>> Arguments::optional_string(std::string_view key) const {
+  if (args_.is_discarded()) return unreadable(key);
   const Json* v = find(key);
   if (!v || v->is_null()) return std::optional<std::string>{};
   if (!v->is_string()) return wrong_type(key, "a string or null");
@@ -39,6 +46,7 @@ Result<std::optional<std::string>> Arguments::optional_string(std::string_view k
 }
 
 Result<std::optional<bool>> Arguments::optional_boolean(std::string_view key) const {
+  if (args_.is_discarded()) return unreadable(key);
   const Json* v = find(key);
   if (!v || v->is_null()) return std::optional<bool>{};
   if (!v->is_boolean()) return wrong_type(key, "a boolean or null");

@@ -23,6 +23,7 @@ class Arguments {
  private:
   const Json* find(std::string_view key) const;
   Failure missing(std::string_view key) const;
+  Failure unreadable(std::string_view key) const;
   Failure wrong_type(std::string_view key, std::string_view expected) const;
 
   std::string_view command_;

@@ -9,6 +9,7 @@
 #include "main/dispatch.h"
 #include "main/native_state.h"
 #include "main/setup.h"
+#include "main/window_events.h"
 #include "platform/thread.h"
 
 namespace {
@@ -31,8 +32,11 @@ int main() {
   builder.plugins.push_back(fw::opener_plugin());
   builder.plugins.push_back(fw::notification_plugin());
   builder.plugins.push_back(fw::autostart_plugin());
-  builder.plugins.push_back(fw::global_shortcut_plugin());
+  builder.plugins.push_back(fw::global_shortcut_plugin([](fw::App&, const fw::Shortcut&, fw::ShortcutState) {}));
   builder.setup = [&state](fw::App& app) { return setup_app(app, state); };
+  builder.on_window_event = [&state](fw::App& app, fw::Window& window, fw::WindowEvent& event) {
+    handle_window_event(app, state, window, event);
+  };
   builder.on_command = [&state](fw::App& app, fw::Call& call) { return dispatch_command(app, state, call); };
 
   std::optional<Result<fw::Context>> context;

@@ -12,9 +12,9 @@ PageChannel::PageChannel(std::string label, std::function<bool()> is_own_page, R
     : QObject(parent), label_(std::move(label)), is_own_page_(std::move(is_own_page)), receiver_(std::move(receiver)) {}
 
 void PageChannel::invoke(int id, const QString& name, const QString& args) {
-  // Text that is not JSON counts as no arguments at all: the first key then fails.
+  // Arguments nested too deeply (or not JSON) arrive discarded: the first key then fails.
   const std::string text = args.toStdString();
-  Json parsed = parse_json(text).value_or(Json(nullptr));
+  Json parsed = parse_json(text).value_or(Json(Json::value_t::discarded));
 
   QPointer<PageChannel> self(this);
   auto answered = std::make_shared<std::atomic_bool>(false);

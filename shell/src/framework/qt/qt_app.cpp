@@ -36,6 +36,7 @@ QtApp::QtApp(Builder builder, Context context)
   plugins_.push_back(window_plugin());
   for (auto& plugin : builder_.plugins) plugins_.push_back(std::move(plugin));
   builder_.plugins.clear();
+  for (auto& plugin : plugins_) plugin->start(*this);
 
   assets_ = std::make_unique<AssetSchemeHandler>(embedded_assets(), context_.config.content_security_policy);
   QWebEngineProfile::defaultProfile()->installUrlSchemeHandler(kScheme, assets_.get());

@@ -10,6 +10,8 @@
 #include "framework/event_hub.h"
 #include "framework/qt/asset_scheme.h"
 #include "framework/qt/web_window.h"
+#include "framework/qt/x11_shortcuts.h"
+#include "framework/task_runtime.h"
 
 namespace quillory::fw {
 
@@ -33,6 +35,8 @@ class QtApp : public App {
   Status emit_to(std::string_view label, std::string_view event, const Json& payload) override;
   std::optional<Icon> default_window_icon() override;
   Status add_tray_icon(TrayIcon icon) override;
+  ShortcutService& shortcuts() override { return shortcuts_; }
+  Status spawn(std::function<void()> work) override { return tasks_.spawn(std::move(work)); }
   void exit(int code) override;
   void restart() override;
 
@@ -53,6 +57,8 @@ class QtApp : public App {
   std::unique_ptr<AssetSchemeHandler> assets_;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
   std::vector<Tray> trays_;
+  X11Shortcuts shortcuts_;
+  TaskRuntime tasks_;  // joined first, while everything its tasks answer through still exists
 };
 
 }  // namespace quillory::fw
