@@ -1,5 +1,5 @@
 // The virtual desktop as a person sees it: windows, focus, screenshots.
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 
@@ -90,4 +90,35 @@ export async function waitFor<T>(what: string, probe: () => T | null | undefined
     if (Date.now() > deadline) throw new Error(`Timed out waiting for ${what}`);
     await new Promise((r) => setTimeout(r, 100));
   }
+}
+
+/** The window with its frame: the client's place on the root window and the frame extents the window manager sets. */
+export function outerGeometry(id: string): Geometry {
+  const info = run("xwininfo", ["-id", id]);
+  const value = (label: string) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)?.[1]);
+  const extents = /=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)/.exec(property(id, "_NET_FRAME_EXTENTS") ?? "");
+  const [left, right, top, bottom] = extents ? extents.slice(1).map(Number) : [0, 0, 0, 0];
+  return {
+    x: value("Absolute upper-left X") - left,
+    y: value("Absolute upper-left Y") - top,
+    width: value("Width") + left + right,
+    height: value("Height") + top + bottom,
+  };
+}
+
+/** Clicks the close button of the window's frame (openbox puts it at the title bar's right end). */
+export function clickCloseButton(id: string): void {
+  const outer = outerGeometry(id);
+  click(outer.x + outer.width - 10, outer.y + 10);
+}
+
+/** Another program's window that takes the focus, as the application a writer works in. */
+export async function startFocusHolder(): Promise<{ id: string; stop(): void }> {
+  const child = spawn("xev", ["-geometry", "400x300+100+100"], { stdio: "ignore" });
+  const [id] = await waitFor("the other program's window", () => {
+    const ids = windowsTitled("Event Tester", true);
+    return ids.length > 0 && ids;
+  });
+  await waitFor("the other program to have the focus", () => activeWindow() === id);
+  return { id, stop: () => child.kill("SIGTERM") };
 }

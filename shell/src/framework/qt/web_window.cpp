@@ -1,6 +1,7 @@
 #include "framework/qt/web_window.h"
 
 #include <QCloseEvent>
+#include <QWindow>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -67,16 +68,27 @@ Status WebWindow::focus() {
   return success();
 }
 
+std::optional<FrameExtents> WebWindow::frame() {
+  const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  if (!margins.isNull()) return FrameExtents{margins.left(), margins.right(), margins.top(), margins.bottom()};
+  // Qt learns the frame once the window was shown; before that the window manager tells.
+  return await_frame_extents(*this);
+}
+
 Result<Size> WebWindow::outer_size() {
   const qreal ratio = devicePixelRatioF();
-  const QRect frame = frameGeometry();
-  return Size{static_cast<std::uint32_t>(std::lround(frame.width() * ratio)),
-              static_cast<std::uint32_t>(std::lround(frame.height() * ratio))};
+  const FrameExtents f = frame().value_or(FrameExtents{});
+  return Size{static_cast<std::uint32_t>(std::lround((width() + f.left + f.right) * ratio)),
+              static_cast<std::uint32_t>(std::lround((height() + f.top + f.bottom) * ratio))};
 }
 
 Status WebWindow::set_position(std::int32_t x, std::int32_t y) {
   const qreal ratio = devicePixelRatioF();
-  move(static_cast<int>(std::lround(x / ratio)), static_cast<int>(std::lround(y / ratio)));
+  const FrameExtents f = frame().value_or(FrameExtents{});
+  // The client area inside the frame whose corner is (x, y); Qt's own move() does not know
+  // the frame of a window that was never shown.
+  const QPoint client(static_cast<int>(std::lround(x / ratio)) + f.left, static_cast<int>(std::lround(y / ratio)) + f.top);
+  setGeometry(QRect(client, size()));
   return success();
 }
 

@@ -6,6 +6,7 @@
 
 #include "framework/context.h"
 #include "framework/qt/page_channel.h"
+#include "framework/qt/x11.h"
 #include "framework/window.h"
 
 namespace quillory::fw {
@@ -41,6 +42,9 @@ class WebWindow : public QWebEngineView, public Window {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // In logical pixels, when the window manager gives the window a frame.
+  std::optional<FrameExtents> frame();
+
   WindowConfig config_;
   OwnPage* page_;
   PageChannel* channel_;

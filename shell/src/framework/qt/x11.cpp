@@ -4,9 +4,12 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace quillory::fw {
@@ -16,15 +19,60 @@ xcb_atom_t intern(xcb_connection_t* c, const char* name) {
   auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
   std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
                                                                       &std::free);
-  return reply ? reply->atom : XCB_ATOM_NONE;
+  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+xcb_connection_t* x11_connection() {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+void send_to_window_manager(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type,
+                            std::initializer_list<std::uint32_t> data) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = type;
+  std::copy(data.begin(), data.end(), event.data.data32);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
 }
 
 }  // namespace
 
+std::optional<FrameExtents> await_frame_extents(QWidget& window) {
+  xcb_connection_t* c = x11_connection();
+  if (!c) return std::nullopt;
+  const xcb_atom_t request = intern(c, "_NET_REQUEST_FRAME_EXTENTS");
+  const xcb_atom_t extents = intern(c, "_NET_FRAME_EXTENTS");
+  if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE) return std::nullopt;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  send_to_window_manager(c, id, request, {});
+  xcb_flush(c);
+
+  // A withdrawn window may carry zeros from before; wait for a frame.
+  constexpr int kTries = 20;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    auto cookie = xcb_get_property(c, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
+                                                                         &std::free);
+    if (reply && xcb_get_property_value_length(reply.get()) == 4 * sizeof(std::uint32_t)) {
+      const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+      if (v[0] || v[1] || v[2] || v[3]) {
+        return FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                            static_cast<int>(v[3])};
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return std::nullopt;
+}
+
 void set_skip_taskbar(QWidget& window) {
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11) return;  // not an X11 session
-  xcb_connection_t* c = x11->connection();
+  xcb_connection_t* c = x11_connection();
+  if (!c) return;  // not an X11 session
   const auto id = static_cast<xcb_window_t>(window.winId());
   const xcb_atom_t state = intern(c, "_NET_WM_STATE");
   const xcb_atom_t skip = intern(c, "_NET_WM_STATE_SKIP_TASKBAR");
@@ -43,18 +91,9 @@ void set_skip_taskbar(QWidget& window) {
                       atoms.data());
 
   if (window.isVisible()) {
-    // A mapped window changes state through a request to the window manager.
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = id;
-    event.type = state;
-    event.data.data32[0] = 1;  // add
-    event.data.data32[1] = skip;
-    event.data.data32[3] = 1;  // from a normal application
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
+    // A mapped window changes state through a request to the window manager:
+    // add the state, from a normal application.
+    send_to_window_manager(c, id, state, {1, skip, 0, 1});
   }
   xcb_flush(c);
 }

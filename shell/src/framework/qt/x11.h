@@ -1,10 +1,19 @@
 #pragma once
 #include <QWidget>
+#include <optional>
 
 namespace quillory::fw {
 
 // Keeps a top-level window out of the taskbar; set again before every show,
 // since the window manager drops the state when the window is withdrawn.
 void set_skip_taskbar(QWidget& window);
+
+struct FrameExtents {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// The frame the window manager gives the window, asked for and waited for briefly;
+// nothing when it does not answer.
+std::optional<FrameExtents> await_frame_extents(QWidget& window);
 
 }  // namespace quillory::fw
