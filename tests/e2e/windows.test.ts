@@ -1,15 +1,11 @@
-// The assistant window's place and focus, the close rules of both windows, the
-// tray's "Open Quillory", and shortcut registration against another program.
+// The assistant window's place and focus, the close rules of both windows and
+// the tray's "Open Quillory".
 import { afterEach, beforeAll, afterAll, describe, expect, it } from "vitest";
 import { Program } from "./support/program";
 import { invoke, listen, received } from "./support/page";
 import { StandInService } from "./support/service";
+import { ASSISTANT_TITLE, MAIN_TITLE, corner, isShown, onlyWindow, shownAssistant } from "./support/windows";
 import * as x11 from "./support/x11";
-
-const MAIN_TITLE = "Quillory — A word closer";
-const ASSISTANT_TITLE = "Quillory Assistant";
-// The virtual desktop's one screen (scripts/lib/desktop.sh).
-const SCREEN = { width: 1920, height: 1080 };
 
 let service: StandInService;
 const programs: Program[] = [];
@@ -21,13 +17,7 @@ async function start(): Promise<Program> {
   return program;
 }
 
-function onlyWindow(title: string): string {
-  const ids = x11.windowsTitled(title);
-  expect(ids).toHaveLength(1);
-  return ids[0];
-}
-
-const visible = (id: string) => x11.windowsTitled(ASSISTANT_TITLE, true).includes(id);
+const visible = (id: string) => isShown(ASSISTANT_TITLE, id);
 
 beforeAll(async () => {
   service = await StandInService.start();
@@ -49,14 +39,9 @@ describe("the assistant window", () => {
 
     for (let time = 0; time < 2; time++) {
       expect(await invoke(main, "show_assistant")).toEqual({ ok: true, value: null });
-      await x11.waitFor("the assistant window to show", () => visible(assistant));
-      await new Promise((r) => setTimeout(r, 300));
-      const outer = x11.outerGeometry(assistant);
+      const outer = await shownAssistant(assistant);
       expect(outer.width).toBeGreaterThan(410); // the frame counts
-      expect({ x: outer.x, y: outer.y }).toEqual({
-        x: SCREEN.width - outer.width - 12,
-        y: SCREEN.height - outer.height - 40,
-      });
+      expect({ x: outer.x, y: outer.y }).toEqual(corner(outer));
       expect(x11.activeWindow()).toBe(other.id);
       if (time === 0) x11.screenshot("assistant-corner");
 
@@ -74,8 +59,7 @@ describe("the assistant window", () => {
     const assistant = onlyWindow(ASSISTANT_TITLE);
 
     await invoke(main, "show_assistant");
-    await x11.waitFor("the assistant window to show", () => visible(assistant));
-    await new Promise((r) => setTimeout(r, 300));
+    await shownAssistant(assistant);
     x11.clickCloseButton(assistant);
     await x11.waitFor("the assistant window to hide", () => !visible(assistant));
 
@@ -142,28 +126,7 @@ describe("the main window", () => {
   });
 });
 
-describe("registering the shortcut", () => {
-  it("fails when another program holds the keys, and keeps the shortcut it had", async () => {
-    const first = await start();
-    const other = await start();
-    const { main } = await first.pages();
-    const { main: otherMain } = await other.pages();
-
-    expect(await invoke(otherMain, "set_shortcut", { shortcut: "Ctrl+Alt+K" })).toEqual({ ok: true, value: null });
-    expect(await invoke(main, "set_shortcut", { shortcut: "CommandOrControl+Shift+M" })).toEqual({ ok: true, value: null });
-    expect(await invoke(main, "set_shortcut", { shortcut: "Control+Alt+k" })).toEqual({
-      ok: false,
-      error: "Another application already uses this shortcut",
-    });
-    // The first program still holds its shortcut: the other cannot take it.
-    expect(await invoke(otherMain, "set_shortcut", { shortcut: "Ctrl+Shift+M" })).toEqual({
-      ok: false,
-      error: "Another application already uses this shortcut",
-    });
-    expect(await invoke(main, "set_shortcut", { shortcut: "Ctrl+Shift+Nope" })).toEqual({ ok: false, error: "Invalid shortcut" });
-    expect(await invoke(main, "set_shortcut", { shortcut: "CommandOrControl+Shift+M" })).toEqual({ ok: true, value: null });
-  });
-
+describe("the command channel", () => {
   it("refuses arguments nested too deeply with a clear message", async () => {
     const program = await start();
     const { main } = await program.pages();

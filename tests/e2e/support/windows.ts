@@ -1,0 +1,28 @@
+// The program's two windows as the desktop shows them.
+import * as x11 from "./x11";
+
+export const MAIN_TITLE = "Quillory — A word closer";
+export const ASSISTANT_TITLE = "Quillory Assistant";
+// The virtual desktop's one screen (scripts/lib/desktop.sh).
+export const SCREEN = { width: 1920, height: 1080 };
+
+/** The one window with the title, mapped or not. */
+export function onlyWindow(title: string): string {
+  const ids = x11.windowsTitled(title);
+  if (ids.length !== 1) throw new Error(`${ids.length} windows titled ${title}`);
+  return ids[0];
+}
+
+export const isShown = (title: string, id: string) => x11.windowsTitled(title, true).includes(id);
+
+/** Where the assistant window's frame belongs on the screen: the bottom-right corner within the margins. */
+export function corner(outer: x11.Geometry): { x: number; y: number } {
+  return { x: SCREEN.width - outer.width - 12, y: SCREEN.height - outer.height - 40 };
+}
+
+/** Waits for the assistant window to be shown and to have settled where the window manager put it. */
+export async function shownAssistant(id: string): Promise<x11.Geometry> {
+  await x11.waitFor("the assistant window to show", () => isShown(ASSISTANT_TITLE, id));
+  await new Promise((r) => setTimeout(r, 300));
+  return x11.outerGeometry(id);
+}
