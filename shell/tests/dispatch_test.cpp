@@ -1,12 +1,16 @@
 #include "main/dispatch.h"
 
+#include "main/pkce.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
 #include <thread>
 
+#include "bridge_fixture.h"
 #include "fake_app.h"
+#include "fake_credential_store.h"
 
 namespace quillory {
 namespace {
@@ -98,6 +102,77 @@ TEST(Dispatch, DecodesArgumentsInTableOrder) {
     EXPECT_EQ(answer.reply->value, c.value) << name;
   }
   EXPECT_EQ(app.shortcut_service.calls, (std::vector<std::string>{"register 3+M"}));
+}
+
+TEST(Dispatch, DecodesTheBridgeAndCredentialCommandsBeforeTheyRun) {
+  struct Case {
+    const char* command;
+    Json args;
+    bool ok;
+    Json value;
+  };
+  const std::vector<Case> cases = {
+      {"apply_text", Json{{"replacement", "swift"}}, false, "Command apply_text is missing its argument undo"},
+      {"apply_text", Json{{"replacement", "swift"}, {"undo", "true"}}, false,
+       "Command apply_text needs a boolean for its argument undo"},
+      {"apply_text", Json{{"replacement", "swift"}, {"undo", nullptr}}, false,
+       "Command apply_text needs a boolean for its argument undo"},
+      {"apply_text", Json::object(), false, "Command apply_text is missing its argument replacement"},
+      {"apply_text", Json{{"undo", 1}}, false, "Command apply_text is missing its argument replacement"},
+      {"capture_text", Json::object(), false, "Command capture_text is missing its argument kind"},
+      {"capture_text", Json{{"kind", "later"}}, false, "Unknown assistance mode"},
+      {"copy_text", Json{{"text", 5}}, false, "Command copy_text needs a string for its argument text"},
+      {"clear_capture", Json{{"token", 5}}, false, "Command clear_capture needs a string or null for its argument token"},
+      {"credential_set", Json::object(), false, "Command credential_set is missing its argument token"},
+      {"credential_set", Json{{"token", "short"}}, false, "Invalid account credential"},
+      {"credential_clear", Json{{"expected", false}}, false,
+       "Command credential_clear needs a string or null for its argument expected"},
+      {"credential_get", Json{{"extra", 1}}, true, nullptr},
+      {"native_status", Json::object(), true, Json{{"granted", true}}},
+      {"request_permission", Json::object(), true, Json{{"granted", true}}},
+  };
+  FakeApp app;
+  testing::StandInBridge bridge(app);
+  bridge.script({{"field", {{"text", "fox"}}}});
+  testing::FakeCredentialStore store;
+  NativeState state;
+  const Json held = {{"token", "held"}};
+  state.current_capture.replace(held);
+  state.expected_text.replace("after");
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.command) + " " + c.args.dump();
+    auto answer = call(app, state, c.command, c.args);
+    ASSERT_TRUE(answer.handled && answer.reply) << name;
+    EXPECT_EQ(answer.reply->ok, c.ok) << name;
+    EXPECT_EQ(answer.reply->value, c.value) << name;
+  }
+  // Nothing that failed to decode changed the capture or the undo text.
+  EXPECT_EQ(state.current_capture.copy(), held);
+  EXPECT_EQ(state.expected_text.copy(), "after");
+  EXPECT_EQ(store.uses, 1);  // credential_get alone reached the store
+}
+
+TEST(Dispatch, OptionalKeysMayBeAbsentOrNull) {
+  FakeApp app;
+  testing::FakeCredentialStore store;
+  NativeState state;
+  for (const Json& args : {Json::object(), Json{{"token", nullptr}}, Json{{"token", "other"}}}) {
+    state.current_capture.replace(Json{{"token", "held"}});
+    auto answer = call(app, state, "clear_capture", args);
+    ASSERT_TRUE(answer.reply) << args;
+    EXPECT_EQ(answer.reply->ok, true) << args;
+    EXPECT_EQ(answer.reply->value, nullptr) << args;
+    EXPECT_EQ(state.current_capture.copy().has_value(), args.contains("token") && args["token"] == "other") << args;
+  }
+
+  store.secrets[{"app.quillory.test", "account"}] = "stored";
+  auto cleared = call(app, state, "credential_clear", Json::object());
+  EXPECT_EQ(cleared.reply->value, true);
+  EXPECT_FALSE(store.stored("app.quillory.test"));
+
+  auto pair = call(app, state, "pkce_generate", Json::object());
+  ASSERT_TRUE(pair.reply->ok);
+  EXPECT_EQ(pair.reply->value["challenge"], pkce_challenge(pair.reply->value["verifier"].get<std::string>()));
 }
 
 TEST(Dispatch, StoreCommandsAnswerFromTheRuntime) {

@@ -7,7 +7,10 @@
 
 #include "main/arguments.h"
 #include "main/assistant_window.h"
+#include "main/capture.h"
+#include "main/credentials.h"
 #include "main/distribution.h"
+#include "main/pkce.h"
 #include "main/settings_file.h"
 #include "main/shortcut_setting.h"
 #include "store_windows/store_commands.h"
@@ -61,6 +64,29 @@ Handler on_runtime(Status (*body)(const Arguments&)) {
 
 const std::map<std::string, Handler, std::less<>>& command_table() {
   static const std::map<std::string, Handler, std::less<>> table = {
+      {"capture_text", answered([](fw::App& app, NativeState& state, const Arguments& args) {
+         return with_arguments([&](const std::string& kind) { return capture_text(app, state, kind); },
+                               args.string("kind"));
+       })},
+      {"clear_capture", answered([](fw::App&, NativeState& state, const Arguments& args) {
+         return with_arguments(
+             [&](const std::optional<std::string>& token) -> Status {
+               clear_capture(state, token);
+               return success();
+             },
+             args.optional_string("token"));
+       })},
+      {"apply_text", answered([](fw::App& app, NativeState& state, const Arguments& args) {
+         return with_arguments(
+             [&](const std::string& replacement, bool undo) { return apply_text(app, state, replacement, undo); },
+             args.string("replacement"), args.boolean("undo"));
+       })},
+      {"copy_text", answered([](fw::App& app, NativeState&, const Arguments& args) {
+         return with_arguments([&](const std::string& text) { return copy_text(app, text); }, args.string("text"));
+       })},
+      {"native_status", answered([](fw::App& app, NativeState&, const Arguments&) { return native_status(app); })},
+      {"request_permission",
+       answered([](fw::App& app, NativeState&, const Arguments&) { return request_permission(app); })},
       {"show_assistant", answered([](fw::App& app, NativeState& state, const Arguments&) {
          return as_json(place_and_show_assistant(app, state));
        })},
@@ -75,6 +101,18 @@ const std::map<std::string, Handler, std::less<>>& command_table() {
          return with_arguments([&](const Json& settings) { return settings_set(app, state, settings); },
                                args.value("settings"));
        })},
+      {"credential_get",
+       answered([](fw::App& app, NativeState& state, const Arguments&) { return credential_get(app, state); })},
+      {"credential_set", answered([](fw::App& app, NativeState& state, const Arguments& args) {
+         return with_arguments([&](const std::string& token) { return credential_set(app, state, token); },
+                               args.string("token"));
+       })},
+      {"credential_clear", answered([](fw::App& app, NativeState& state, const Arguments& args) {
+         return with_arguments(
+             [&](const std::optional<std::string>& expected) { return credential_clear(app, state, expected); },
+             args.optional_string("expected"));
+       })},
+      {"pkce_generate", answered([](fw::App&, NativeState&, const Arguments&) { return pkce_generate(); })},
       // The process ends and the program starts again; the call is never answered.
       {"restart_app", [](fw::App& app, NativeState&, fw::Call&) { app.restart(); }},
       {"distribution_info",

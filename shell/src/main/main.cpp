@@ -9,6 +9,7 @@
 #include "main/dispatch.h"
 #include "main/native_state.h"
 #include "main/setup.h"
+#include "main/shortcut_handler.h"
 #include "main/window_events.h"
 #include "platform/thread.h"
 
@@ -32,7 +33,10 @@ int main() {
   builder.plugins.push_back(fw::opener_plugin());
   builder.plugins.push_back(fw::notification_plugin());
   builder.plugins.push_back(fw::autostart_plugin());
-  builder.plugins.push_back(fw::global_shortcut_plugin([](fw::App&, const fw::Shortcut&, fw::ShortcutState) {}));
+  builder.plugins.push_back(
+      fw::global_shortcut_plugin([&state](fw::App& app, const fw::Shortcut& shortcut, fw::ShortcutState pressed) {
+        handle_shortcut_event(app, state, shortcut, pressed);
+      }));
   builder.setup = [&state](fw::App& app) { return setup_app(app, state); };
   builder.on_window_event = [&state](fw::App& app, fw::Window& window, fw::WindowEvent& event) {
     handle_window_event(app, state, window, event);
