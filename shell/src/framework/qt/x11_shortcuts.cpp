@@ -187,6 +187,7 @@ bool X11Shortcuts::nativeEventFilter(const QByteArray& type, void* message, qint
   const std::uint8_t kind = event->response_type & 0x7f;
   if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
   auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);  // a release has the same layout
+  if (key->event != root_) return false;  // typed into one of our own windows, not grabbed
   const std::uint16_t modifiers = key->state & kShortcutModifiers;
   for (const Grab& grab : grabs_) {
     if (grab.modifiers != modifiers ||
