@@ -1,6 +1,5 @@
 #include "framework/plugins.h"
 
-#include <string>
 #include <utility>
 
 #include "framework/app.h"
@@ -8,24 +7,17 @@
 namespace quillory::fw {
 namespace {
 
-// A service whose page commands are not offered yet: every call is refused.
-class ServiceSlot : public Plugin {
+// The page has no commands here: shortcuts are registered through the program's
+// own command, and their presses go to the one handler.
+class GlobalShortcutPlugin : public Plugin {
  public:
-  explicit ServiceSlot(std::string name) : name_(std::move(name)) {}
-  std::string name() const override { return name_; }
-  bool handle(App&, const std::string&, Call&) override { return false; }
-
- private:
-  std::string name_;
-};
-
-class GlobalShortcutSlot : public ServiceSlot {
- public:
-  explicit GlobalShortcutSlot(ShortcutHandler handler) : ServiceSlot("global-shortcut"), handler_(std::move(handler)) {}
+  explicit GlobalShortcutPlugin(ShortcutHandler handler) : handler_(std::move(handler)) {}
+  std::string name() const override { return "global-shortcut"; }
   void start(App& app) override {
     app.shortcuts().set_listener(
         [&app, handler = handler_](const Shortcut& shortcut, ShortcutState state) { handler(app, shortcut, state); });
   }
+  bool handle(App&, const std::string&, Call&) override { return false; }
 
  private:
   ShortcutHandler handler_;
@@ -34,7 +26,7 @@ class GlobalShortcutSlot : public ServiceSlot {
 }  // namespace
 
 std::unique_ptr<Plugin> global_shortcut_plugin(ShortcutHandler handler) {
-  return std::make_unique<GlobalShortcutSlot>(std::move(handler));
+  return std::make_unique<GlobalShortcutPlugin>(std::move(handler));
 }
 
 }  // namespace quillory::fw
