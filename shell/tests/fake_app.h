@@ -56,7 +56,7 @@ class FakeShortcuts : public fw::ShortcutService {
   Status unregister_shortcut(const fw::Shortcut& s) override { return record("unregister", s, unregister_failure); }
   void set_listener(Listener l) override { listener = std::move(l); }
 
-  std::vector<std::string> calls;  // "register Control+Shift+M"-style, modifiers as bits
+  std::vector<std::string> calls;  // "register 3+M": the modifier bits, then the key
   std::optional<std::string> register_failure;
   std::optional<std::string> unregister_failure;
   Listener listener;

@@ -10,6 +10,17 @@ import * as x11 from "./support/x11";
 let service: StandInService;
 const programs: Program[] = [];
 let holder: { stop(): void } | null = null;
+// A program that restart_app started: not a child of the test, so ended by its process id.
+let restarted: number | null = null;
+
+const running = (pid: number) => {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+};
 
 async function start(): Promise<Program> {
   const program = await Program.start();
@@ -26,6 +37,12 @@ afterAll(() => service.stop());
 afterEach(async () => {
   holder?.stop();
   holder = null;
+  if (restarted) {
+    const pid = restarted;
+    restarted = null;
+    process.kill(pid, "SIGTERM");
+    await x11.waitFor("the restarted program to end", () => !running(pid));
+  }
   for (const program of programs.splice(0)) await program.stop();
 });
 
@@ -127,6 +144,28 @@ describe("the main window", () => {
 });
 
 describe("the command channel", () => {
+  it("restarts the program: this process ends and a new one starts", async () => {
+    const program = await start();
+    const { main } = await program.pages();
+    const before = program.child.pid!;
+    // Never answered: the page goes with the process, maybe before the evaluation returns.
+    await main
+      .evaluate(() => {
+        void (window as unknown as { quilloryDesktop: { invoke(n: string): Promise<unknown> } }).quilloryDesktop.invoke("restart_app");
+      })
+      .catch(() => {});
+    expect(await program.exit()).toEqual({ code: 0, signal: null });
+
+    const pidOf = (id: string) => Number(/= (\d+)/.exec(x11.property(id, "_NET_WM_PID") ?? "")?.[1]);
+    const [fresh] = await x11.waitFor("the new program's main window", () => {
+      const ids = x11.windowsTitled(MAIN_TITLE, true).filter((id) => pidOf(id) !== before);
+      return ids.length > 0 && ids;
+    }, 30_000);
+    restarted = pidOf(fresh);
+    expect(restarted).toBeGreaterThan(0);
+    expect(restarted).not.toBe(before);
+  });
+
   it("refuses arguments nested too deeply with a clear message", async () => {
     const program = await start();
     const { main } = await program.pages();
