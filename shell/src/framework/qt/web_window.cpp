@@ -71,8 +71,14 @@ Status WebWindow::focus() {
 std::optional<FrameExtents> WebWindow::frame() {
   const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
   if (!margins.isNull()) return FrameExtents{margins.left(), margins.right(), margins.top(), margins.bottom()};
-  // Qt learns the frame once the window was shown; before that the window manager tells.
-  return await_frame_extents(*this);
+  // Qt learns the frame once the window was shown; before that the window manager tells,
+  // in physical pixels.
+  auto physical = await_frame_extents(*this);
+  if (!physical) return std::nullopt;
+  const qreal ratio = devicePixelRatioF();
+  auto logical = [ratio](int pixels) { return static_cast<int>(std::lround(pixels / ratio)); };
+  return FrameExtents{logical(physical->left), logical(physical->right), logical(physical->top),
+                      logical(physical->bottom)};
 }
 
 Result<Size> WebWindow::outer_size() {
