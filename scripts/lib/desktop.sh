@@ -26,6 +26,13 @@ start_virtual_desktop() {
     if [ $tries -gt 100 ]; then echo "openbox did not start" >&2; return 1; fi
     sleep 0.1
   done
+  # A session bus of our own: without one Qt would start a stray bus that outlives the program.
+  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    local bus
+    bus=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1) || return 1
+    export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+    desktop_pids+=("$(sed -n 2p <<<"$bus")")
+  fi
   trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
   desktop_pids+=($!)
 }

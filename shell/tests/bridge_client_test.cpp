@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         reply_fails("NestedTooDeep", std::string(1000, '[') + std::string(1000, ']') + "\n", kInvalid),
         BridgeCase{"StaysAfterAnswering", {{"reply", "{\"ok\":true,\"result\":2}\n"}, {"stay", true}}, 2, ""},
         fails("AnswersAfterFiveSeconds", Json{{"reply", "{\"ok\":true}\n"}, {"delayMs", 5000}}, kNoResponse),
-        fails("ExitsBeforeReadingASmallRequest", Json{{"readInput", false}}, kInvalid),
+        // It lingers so the small request surely lands in the pipe before it exits.
+        fails("ExitsBeforeReadingASmallRequest", Json{{"readInput", false}, {"delayMs", 300}}, kInvalid),
         fails("ExitsBeforeReadingALargeRequest", Json{{"readInput", false}}, "Broken pipe", 1 << 20),
         fails("NeverReadsALargeRequest", Json{{"readInput", false}, {"stay", true}}, kNoResponse, 1 << 20)),
     [](const auto& info) { return std::string(info.param.name); });

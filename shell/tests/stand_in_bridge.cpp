@@ -7,8 +7,9 @@
 //   "reply"      text written to standard output exactly as given (no line feed
 //                is added), whatever the request was
 //   "field"      a target text field (see below); used when there is no "reply"
-//   "delayMs"    wait this long after reading the input before answering
-//   "readInput"  false: do not read the input, do not answer, and exit at once
+//   "delayMs"    wait this long after reading the input before answering (or,
+//                without "readInput", before exiting)
+//   "readInput"  false: do not read the input, do not answer, and exit
 //                (or, with "stay", never)
 //   "stay"       true: keep running after answering, until killed
 //   "record"     a file to which every run appends one JSON line:
@@ -150,13 +151,12 @@ int main() {
   if (scenario.contains("record")) {
     std::ofstream(scenario["record"].get<std::string>(), std::ios::binary | std::ios::app) << record.dump() << '\n';
   }
+  std::this_thread::sleep_for(std::chrono::milliseconds(scenario.value("delayMs", 0L)));
   const bool stays = scenario.value("stay", false);
   if (!reads) {
     while (stays) ::pause();
     return 0;
   }
-
-  std::this_thread::sleep_for(std::chrono::milliseconds(scenario.value("delayMs", 0L)));
 
   std::string reply;
   if (scenario.contains("reply")) {
