@@ -1,0 +1,119 @@
+// The service's routes, each one exchange through `request`.
+import { request, invalidateRequests, type ServiceClient } from "./client";
+import { ServiceError, makeAbortError } from "./errors";
+import type {
+  AiRequest,
+  AiResult,
+  FeedbackReason,
+  PairingPollReply,
+  PairingTicket,
+  PersonalLibrary,
+  PersonalMutation,
+  PkcePair,
+  SearchFilters,
+  SearchReply,
+} from "./records";
+
+export type PairingPlatform = "windows" | "macos";
+
+const TOKEN = /^qx_native_[0-9a-f]{64}$/;
+const SLUG = /^[a-z0-9-]+$/;
+
+/** Asks for a pairing ticket; its approval link must be the service's own connect page. */
+export async function begin(
+  client: ServiceClient,
+  platform: PairingPlatform,
+  pair: PkcePair,
+  signal?: AbortSignal,
+): Promise<PairingTicket & { verifier: string }> {
+  const ticket = await request<PairingTicket>(client, "pair", {
+    method: "POST",
+    body: { action: "start", platform, challenge: pair.challenge },
+    signal,
+    authenticated: false,
+  });
+  const link = new URL(ticket?.approvalUrl);
+  if (link.origin !== client.base || link.pathname !== "/native/connect") throw new Error("Untrusted connection link");
+  return { ...ticket, verifier: pair.verifier };
+}
+
+export function hasToken(reply: PairingPollReply): boolean {
+  return reply.token !== undefined && reply.token !== null;
+}
+
+/** One poll of a pairing; a token it brings is stored before it returns. */
+export async function poll(
+  client: ServiceClient,
+  pairing: { device: unknown; verifier: string },
+  signal?: AbortSignal,
+): Promise<PairingPollReply> {
+  let reply: PairingPollReply;
+  try {
+    reply = await request<PairingPollReply | null>(client, "pair", {
+      method: "POST",
+      body: { action: "poll", device: pairing.device, verifier: pairing.verifier },
+      signal,
+      authenticated: false,
+    }).then((answer) => (answer !== null && typeof answer === "object" ? answer : {}));
+  } catch (failure) {
+    if (failure instanceof ServiceError && failure.status === 429) return { pending: true, waitSeconds: Math.max(1, failure.retryAfter) };
+    throw failure;
+  }
+  if (signal?.aborted) throw makeAbortError();
+  if (hasToken(reply)) {
+    const token = reply.token;
+    if (typeof token !== "string" || !TOKEN.test(token)) throw new Error("Invalid app credential");
+    await client.vault.set(token);
+    if (signal?.aborted) {
+      await client.vault.clear(token);
+      throw makeAbortError();
+    }
+  }
+  return reply;
+}
+
+/** Revokes the stored token at the service and removes it here, whatever the service answers. */
+export async function logout(client: ServiceClient): Promise<void> {
+  invalidateRequests(client);
+  const token = await client.vault.get();
+  if (!token) return;
+  try {
+    await request(client, "logout", { method: "POST", body: {}, expectedToken: token });
+  } finally {
+    await client.vault.clear(token);
+  }
+}
+
+export function ai(client: ServiceClient, body: AiRequest, signal?: AbortSignal): Promise<AiResult> {
+  return request<AiResult>(client, "ai", { method: "POST", body, signal });
+}
+
+export function feedback(client: ServiceClient, id: string | number, index: number, reason: FeedbackReason): Promise<unknown> {
+  return request(client, "ai", { method: "PATCH", body: { id, index, reason } });
+}
+
+export function search(
+  client: ServiceClient,
+  q: string,
+  page = 1,
+  filters: SearchFilters = {},
+  sort = "relevance",
+): Promise<SearchReply> {
+  return request<SearchReply>(client, "search", {
+    method: "POST",
+    body: { q, page, filters, sort, mode: "General", targetIntensity: null },
+  });
+}
+
+export function word(client: ServiceClient, slug: string): Promise<unknown> {
+  if (!SLUG.test(slug)) return Promise.reject(new Error("Invalid word"));
+  return request(client, `word/${slug}`);
+}
+
+export function personal(client: ServiceClient): Promise<PersonalLibrary> {
+  return request<PersonalLibrary>(client, "personal");
+}
+
+export function mutate(client: ServiceClient, change: PersonalMutation): Promise<unknown> {
+  return request(client, "personal", { method: "POST", body: change });
+}
