@@ -22,5 +22,7 @@ export default defineConfig({
   test: {
     include: ["web/**/*.test.{ts,tsx}"],
     environment: "jsdom",
+    // Dates and times read the same on every machine.
+    env: { TZ: "UTC" },
   },
 });

@@ -3,9 +3,15 @@ import "./styles.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./App";
+import { createPage } from "./app/page";
+import { native } from "./platform/native";
+import { serviceOrigin } from "./service/origin";
+import { isAssistantWindow } from "./windowKind";
+
+const page = createPage({ native, isAssistantWindow, serviceOrigin });
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <App />
+    <App page={page} />
   </StrictMode>,
 );

@@ -1,0 +1,23 @@
+import type { Native } from "../platform/native";
+import { NOT_INSTALLED } from "../platform/native";
+import type { CredentialStore } from "../service/vault";
+
+/** The stored access token through the native commands; outside the program nothing is stored. */
+export function createCredentialStore(native: Native): CredentialStore {
+  if (!native.isDesktop) {
+    return {
+      get: async () => null,
+      set: async () => {
+        throw new Error(NOT_INSTALLED);
+      },
+      clear: async () => {},
+    };
+  }
+  return {
+    get: () => native.invoke<string | null>("credential_get"),
+    set: async (token) => {
+      await native.invoke("credential_set", { token });
+    },
+    clear: (expected) => native.invoke<boolean>("credential_clear", { expected: expected ?? null }),
+  };
+}

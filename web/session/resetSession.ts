@@ -1,0 +1,10 @@
+import type { Page } from "../app/page";
+import { dismissCapture } from "../assist/capture";
+import { invalidateRequests } from "../service/client";
+
+/** Forgets the window's account: nothing started under it is delivered any more. */
+export function resetSession(page: Page): void {
+  invalidateRequests(page.client);
+  page.state.set({ signedInUser: null, statusText: "" });
+  dismissCapture(page);
+}

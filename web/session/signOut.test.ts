@@ -1,0 +1,79 @@
+import { describe, expect, it } from "vitest";
+import { TOKEN_A } from "../testing/memoryCredentials";
+import { testPage } from "../testing/testPage";
+import { resetSession } from "./resetSession";
+import { runAction } from "./runAction";
+import { signOut } from "./signOut";
+
+const USER = { id: 7, display_name: "Ada Lovelace" };
+
+function signedIn(options: Parameters<typeof testPage>[0] = {}) {
+  const setup = testPage({ token: TOKEN_A, ...options });
+  setup.page.state.set({ signedInUser: USER, statusText: "Your account is connected." });
+  // This window's own subscription to the sign-out event, as the program delivers it.
+  void setup.page.native.listen("quillory:logout", () => resetSession(setup.page));
+  return setup;
+}
+
+describe("Sign out", () => {
+  it("revokes the token at the service before any window resets, then tells every window", async () => {
+    const setup = signedIn();
+    const order: string[] = [];
+    setup.net.replyWith(() => (order.push(`logout at revision ${setup.page.client.sessionRevision}`), { status: 200, body: { ok: true } }));
+    setup.bridge!.handle("clear_capture", () => void order.push("reset"));
+    await runAction(setup.page, () => signOut(setup.page));
+
+    // The window resets twice: on its own "quillory:logout", then at the end of the sign-out.
+    expect(order).toEqual(["logout at revision 1", "reset", "reset"]);
+    expect(setup.net.exchanges[0].headers.Authorization).toBe(`Bearer ${TOKEN_A}`);
+    expect(setup.credentials.token).toBeNull();
+    expect(setup.bridge!.commands("plugin:event|emit")).toEqual([{ command: "plugin:event|emit", args: { event: "quillory:logout", payload: true } }]);
+    expect(setup.page.state.get()).toMatchObject({ signedInUser: null, statusText: "", busy: false });
+  });
+
+  it("aborts a running pairing", async () => {
+    const setup = signedIn();
+    const action = new AbortController();
+    setup.page.actionController = action;
+    setup.net.reply(200, {});
+    await runAction(setup.page, () => signOut(setup.page));
+    expect(action.signal.aborted).toBe(true);
+  });
+
+  it("sends nothing without a stored token and still resets every window", async () => {
+    const setup = signedIn({ token: null });
+    await runAction(setup.page, () => signOut(setup.page));
+    expect(setup.net.exchanges).toEqual([]);
+    expect(setup.bridge!.commands("plugin:event|emit")).toHaveLength(1);
+    expect(setup.page.state.get().signedInUser).toBeNull();
+  });
+
+  it("removes the token and resets when the service cannot be reached, then says so", async () => {
+    const setup = signedIn();
+    setup.net.fail();
+    await runAction(setup.page, () => signOut(setup.page));
+    expect(setup.credentials.token).toBeNull();
+    expect(setup.page.state.get()).toMatchObject({
+      signedInUser: null,
+      statusText: "Cannot reach Quillory. Check your connection and try again.",
+    });
+  });
+
+  it("resets outside the program without sending an event", async () => {
+    const setup = testPage({ desktop: false });
+    setup.page.state.set({ signedInUser: USER });
+    await runAction(setup.page, () => signOut(setup.page));
+    expect(setup.page.state.get()).toMatchObject({ signedInUser: null, statusText: "" });
+  });
+});
+
+describe("resetSession", () => {
+  it("discards what is in flight, forgets the account and hides the assistant window", () => {
+    const setup = testPage({ assistant: true });
+    setup.page.state.set({ signedInUser: USER, statusText: "Review a suggestion before applying it.", busy: true });
+    resetSession(setup.page);
+    expect(setup.page.client.sessionRevision).toBe(1);
+    expect(setup.page.state.get()).toMatchObject({ signedInUser: null, statusText: "", busy: false });
+    expect(setup.bridge!.calls.map((c) => c.command)).toEqual(["clear_capture", "hide_assistant"]);
+  });
+});
