@@ -5,7 +5,7 @@ import { createRoot } from "react-dom/client";
 import { App } from "./App";
 import { createPage } from "./app/page";
 import { native } from "./platform/native";
-import { serviceOrigin } from "./service/origin";
+import { serviceOrigin } from "./service/serviceOrigin";
 import { isAssistantWindow } from "./windowKind";
 
 const page = createPage({ native, isAssistantWindow, serviceOrigin });

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { checkServiceOrigin, wordPageUrl } from "./origin";
+import { checkServiceOrigin } from "./origin";
+import { wordPageUrl } from "./serviceOrigin";
 
 describe("checkServiceOrigin", () => {
   it.each([

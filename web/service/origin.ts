@@ -10,11 +10,3 @@ export function checkServiceOrigin(text: string): string {
   if (!scheme || url.href !== `${url.origin}/`) throw new Error("Use an HTTPS Quillory server origin.");
   return url.origin;
 }
-
-/** The service the page talks to, fixed when the page is built. */
-export const serviceOrigin = checkServiceOrigin(__SERVICE_ORIGIN__);
-
-/** The public page of a word on the service. */
-export function wordPageUrl(slug: string): string {
-  return `${serviceOrigin}/words/${encodeURIComponent(slug)}`;
-}
