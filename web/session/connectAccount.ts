@@ -3,7 +3,7 @@ import { request } from "../service/client";
 import type { AccountUser } from "../service/records";
 import { begin, hasToken, poll } from "../service/routes";
 
-export const POLL_INTERVAL_MS = 2000;
+const POLL_INTERVAL_MS = 2000;
 
 const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
