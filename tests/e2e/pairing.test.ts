@@ -1,0 +1,167 @@
+// Pairing with an account as a user meets it: "Connect account" opens the approval page in the
+// browser and shows the code, the user approves there, and the header names the account. The
+// token lives in the Secret Service only; "Sign out" revokes it and resets both windows.
+import { execFileSync, spawnSync } from "node:child_process";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import type { Page } from "playwright-core";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { StandInBrowser } from "./support/browser";
+import { Program } from "./support/program";
+import { StandInService } from "./support/service";
+import * as x11 from "./support/x11";
+
+/** The program's entry in the Secret Service. */
+const ENTRY = ["service", "app.quillory.desktop", "username", "account"];
+const DISPLAY_NAME = "Ada Lovelace";
+
+let service: StandInService;
+let browser: StandInBrowser;
+let configHome: string;
+let program: Program | null = null;
+
+beforeAll(async () => {
+  service = await StandInService.start();
+});
+afterAll(() => service.stop());
+beforeEach(() => {
+  browser = StandInBrowser.create();
+  configHome = mkdtempSync(join(tmpdir(), "quillory-e2e-"));
+});
+afterEach(async () => {
+  // A test that stopped half-way leaves no token behind for the next one.
+  spawnSync("secret-tool", ["clear", ...ENTRY], { timeout: 10_000 });
+  await program?.stop();
+  program = null;
+  browser.remove();
+  rmSync(configHome, { recursive: true, force: true });
+});
+
+/** The token as the Secret Service holds it, or null. */
+function storedToken(): string | null {
+  try {
+    return execFileSync("secret-tool", ["lookup", ...ENTRY], { encoding: "utf8", timeout: 10_000 });
+  } catch {
+    return null;
+  }
+}
+
+async function start(): Promise<{ main: Page; assistant: Page }> {
+  program = await Program.start({ configHome, env: browser.env });
+  return program.pages();
+}
+
+// The page is read and clicked through plain DOM calls and the DevTools input events: the
+// locators' own page script does not run in this Chromium.
+async function statusReads(page: Page, text: string): Promise<void> {
+  await page.waitForFunction((expected) => document.querySelector('[role="status"]')?.textContent === expected, text, { timeout: 15_000 });
+}
+
+/** The button with this text: whether it is disabled, or null while there is none. */
+function button(page: Page, text: string): Promise<{ disabled: boolean } | null> {
+  return page.evaluate((name) => {
+    const found = [...document.querySelectorAll("button")].find((b) => b.textContent === name);
+    return found ? { disabled: found.disabled } : null;
+  }, text);
+}
+
+async function waitForButton(page: Page, text: string): Promise<void> {
+  await page.waitForFunction((name) => [...document.querySelectorAll("button")].some((b) => b.textContent === name), text, { timeout: 15_000 });
+}
+
+/** Clicks the button with this text with the mouse, as a user does. */
+async function click(page: Page, text: string): Promise<void> {
+  const centre = await page.evaluate((name) => {
+    const box = [...document.querySelectorAll("button")].find((b) => b.textContent === name)!.getBoundingClientRect();
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  }, text);
+  await page.mouse.click(centre.x, centre.y);
+}
+
+/** Whether the page shows the text as the whole content of one element. */
+function shows(page: Page, text: string): Promise<boolean> {
+  return page.evaluate((t) => [...document.querySelectorAll("body *")].some((e) => e.childElementCount === 0 && e.textContent === t), text);
+}
+
+async function waitForText(page: Page, text: string): Promise<void> {
+  await page.waitForFunction(
+    (t) => [...document.querySelectorAll("body *")].some((e) => e.childElementCount === 0 && e.textContent === t),
+    text,
+    { timeout: 15_000 },
+  );
+}
+
+function everyFileUnder(folder: string): string[] {
+  return readdirSync(folder, { recursive: true, withFileTypes: true })
+    .filter((entry) => entry.isFile())
+    .map((entry) => readFileSync(join(entry.parentPath, entry.name), "utf8"));
+}
+
+/** A screenshot once the window has drawn what the page shows. */
+async function screenshot(page: Page, name: string): Promise<void> {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await new Promise((r) => setTimeout(r, 300));
+  x11.screenshot(name);
+}
+
+/** "Connect account" through to the approval; returns the token the service handed out. */
+async function connect(main: Page): Promise<string> {
+  const pairingsBefore = service.pairings.length;
+  await click(main, "Connect account");
+  const opened = await browser.waitForOpened((url) => url.startsWith(`${service.origin}/native/connect`));
+  expect(service.pairings).toHaveLength(pairingsBefore + 1);
+  const pairing = service.pairings.at(-1)!;
+  expect(opened).toBe(`${service.origin}/native/connect?device=${pairing.device}`);
+  expect(pairing.platform).toBe("windows");
+  await statusReads(main, `Connection code: ${pairing.code}. Match this code before approving in your browser.`);
+  expect(await button(main, "Connect account")).toEqual({ disabled: true });
+
+  service.approve(pairing.device);
+  await waitForText(main, DISPLAY_NAME);
+  await statusReads(main, "Your account is connected.");
+  expect(pairing.token).toMatch(/^qx_native_[0-9a-f]{64}$/);
+  return pairing.token!;
+}
+
+describe("pairing with an account", () => {
+  it("connects an account approved in the browser, keeps the token in the Secret Service only, and finds it again at the next start", async () => {
+    let { main, assistant } = await start();
+    await statusReads(main, "Connect your account first.");
+    await statusReads(assistant, "Connect your account first.");
+
+    const token = await connect(main);
+    await screenshot(main, "paired");
+    expect(service.received("GET /api/native/v1/me").at(-1)?.headers.authorization).toBe(`Bearer ${token}`);
+    expect(storedToken()).toBe(token);
+    for (const text of everyFileUnder(configHome)) expect(text).not.toContain(token);
+    expect(program!.output.join("")).not.toContain(token);
+
+    await program!.stop();
+    ({ main, assistant } = await start());
+    await waitForText(main, DISPLAY_NAME);
+    await statusReads(assistant, "");
+    expect(program!.output.join("")).not.toContain(token);
+  });
+
+  it("signs out: the service revokes the token, it leaves the Secret Service, and both windows reset", async () => {
+    const { main, assistant } = await start();
+    await statusReads(assistant, "Connect your account first.");
+    const token = await connect(main);
+    const logouts = service.received("POST /api/native/v1/logout").length;
+
+    await click(main, "Sign out");
+    await waitForButton(main, "Connect account");
+    await statusReads(main, "");
+    // The assistant window learns of it through "quillory:logout" and forgets its own status.
+    await statusReads(assistant, "");
+
+    const [logout] = service.received("POST /api/native/v1/logout").slice(logouts);
+    expect(logout.headers.authorization).toBe(`Bearer ${token}`);
+    expect(service.tokens.get(token)).toEqual({ revoked: true });
+    expect(storedToken()).toBeNull();
+    expect(await shows(main, DISPLAY_NAME)).toBe(false);
+    expect(await button(main, "Sign out")).toBeNull();
+    await screenshot(main, "signed-out");
+  });
+});
