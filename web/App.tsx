@@ -1,12 +1,15 @@
 import { AssistantPanel } from "./assistant/AssistantPanel";
 import type { Page } from "./app/page";
 import { PageProvider } from "./app/PageContext";
-import { useEventSubscriptions } from "./app/useEventSubscriptions";
+import { useAutoCaptureListener, useEventSubscriptions } from "./app/useEventSubscriptions";
+import { useAutomaticCheck } from "./assist/automaticCheck";
 import { useInitialLoad } from "./session/initialLoad";
 import { MainShell } from "./shell/MainShell";
 
 export function App({ page }: { page: Page }) {
   useInitialLoad(page);
   useEventSubscriptions(page);
+  useAutoCaptureListener(page);
+  useAutomaticCheck(page);
   return <PageProvider page={page}>{page.isAssistantWindow ? <AssistantPanel /> : <MainShell />}</PageProvider>;
 }

@@ -1,8 +1,10 @@
 // One window's page: its own state, service client and native side. Each window builds one when
 // its script loads; the two share nothing in memory.
+import type { Capture, CaptureKind, LastSentRecord, TextSelection } from "../assist/records";
+import { SuggestionRunner } from "../assist/runner";
 import type { Native } from "../platform/native";
 import { createServiceClient, type ServiceClient, type Transport } from "../service/client";
-import type { AccountUser } from "../service/records";
+import type { AccountUser, AiResult, Suggestion } from "../service/records";
 import { createCredentialStore } from "../session/credentialStore";
 import { createPkceGenerator, type PkceGenerator } from "../session/pkce";
 import { cloneDefaultSettings, type AppSettings } from "../settings/model";
@@ -16,6 +18,18 @@ export interface WindowState {
   signedInUser: AccountUser | null;
   statusText: string;
   busy: boolean;
+  /** The capture the assistant window shows; never set in the main window. */
+  currentCapture: Capture | null;
+  /** The capture's passage in the assistant window; the AI tools' context field in the main window. */
+  contextText: string;
+  contextSelection: TextSelection;
+  aiResult: AiResult | null;
+  /** The suggestion whose replacement preview is open. */
+  previewSuggestion: Suggestion | null;
+  undoAvailable: boolean;
+  lastSent: LastSentRecord | null;
+  /** Keys of phrases the automatic check skips; one may stand here more than once. */
+  ignoredPhrases: string[];
 }
 
 export interface Page {
@@ -26,10 +40,29 @@ export interface Page {
   readonly state: Store<WindowState>;
   /** The one current pairing or AI-tool request. */
   actionController: AbortController | null;
+  readonly runner: SuggestionRunner;
+  /** Raised by every suggestion that goes ahead and every cancellation; an outcome counts only under its own number. */
+  suggestSequence: number;
+  /** The kind of the suggestion in flight. */
+  suggestKind: CaptureKind | null;
 }
 
 export function initialWindowState(): WindowState {
-  return { settings: cloneDefaultSettings(), settingsLoaded: false, signedInUser: null, statusText: "", busy: false };
+  return {
+    settings: cloneDefaultSettings(),
+    settingsLoaded: false,
+    signedInUser: null,
+    statusText: "",
+    busy: false,
+    currentCapture: null,
+    contextText: "",
+    contextSelection: { start: 0, end: 0 },
+    aiResult: null,
+    previewSuggestion: null,
+    undoAvailable: false,
+    lastSent: null,
+    ignoredPhrases: [],
+  };
 }
 
 export function createPage(options: {
@@ -46,5 +79,8 @@ export function createPage(options: {
     generatePkcePair: createPkceGenerator(native),
     state: createStore(initialWindowState()),
     actionController: null,
+    runner: new SuggestionRunner(),
+    suggestSequence: 0,
+    suggestKind: null,
   };
 }

@@ -1,10 +1,38 @@
-import { useWindowState } from "../app/PageContext";
+// The whole view of the assistant window: the captured selection, its results, and the status line.
+import { usePage, useWindowState } from "../app/PageContext";
+import { ignorePhrase } from "../assist/actions";
+import { dismissCapture } from "../assist/capture";
+import { selectedText } from "../assist/records";
+import { ResultsPanel } from "./ResultsPanel";
 
 export function AssistantPanel() {
+  const page = usePage();
+  const capture = useWindowState((state) => state.currentCapture);
+  const shortcut = useWindowState((state) => state.settings.shortcut);
   const status = useWindowState((state) => (state.busy ? "Considering your wording…" : state.statusText));
   return (
     <main className="floating">
-      <h1>Quillory Assistant</h1>
+      <div className="row">
+        <span className="brand">
+          q<span>x</span>
+        </span>
+        <strong>Find the right word</strong>
+        <button type="button" className="quiet" onClick={() => dismissCapture(page)}>
+          Dismiss
+        </button>
+      </div>
+      {capture ? (
+        <>
+          <p className="eyebrow">{capture.app} · selected text</p>
+          <blockquote>{selectedText(capture)}</blockquote>
+          <ResultsPanel previewInContext />
+          <button type="button" className="quiet" onClick={() => ignorePhrase(page)}>
+            Ignore this phrase
+          </button>
+        </>
+      ) : (
+        <p>Select a phrase in a supported app, then press {shortcut}.</p>
+      )}
       <p className="status" role="status">
         {status}
       </p>

@@ -56,6 +56,7 @@ export function startInitialLoad(page: Page): () => void {
   return () => {
     ended = true;
     page.actionController?.abort();
+    page.runner.cancel();
   };
 }
 

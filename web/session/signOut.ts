@@ -14,6 +14,7 @@ const settle = (work: Promise<unknown>) => work.then(
  */
 export async function signOut(page: Page): Promise<void> {
   page.actionController?.abort();
+  page.runner.cancel();
   const revoked = await settle(logout(page.client));
   const told = page.native.isDesktop ? await settle(page.native.emit("quillory:logout", true)) : null;
   resetSession(page);

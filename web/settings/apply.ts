@@ -10,6 +10,7 @@ export function applySettingsLocally(page: Page, candidate: unknown): AppSetting
   const current = page.state.get().settings;
   if (captureClearingKeys.some((key) => JSON.stringify(current[key]) !== JSON.stringify(next[key]))) {
     cancelSuggestion(page);
+    page.state.set({ currentCapture: null });
     if (page.native.isDesktop) void page.native.invoke("clear_capture").catch(() => {});
   }
   page.state.set({ settings: next });
@@ -39,5 +40,6 @@ export function onSettingsEvent(page: Page, payload: unknown): void {
 
 /** "quillory:pause" from the tray: each window saves its own copy paused; a failure is not shown. */
 export function onPauseEvent(page: Page): void {
+  page.runner.cancel();
   saveSettings(page, { ...page.state.get().settings, paused: true }).catch(() => {});
 }

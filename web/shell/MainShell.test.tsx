@@ -63,7 +63,16 @@ describe("the window's event subscriptions", () => {
       await new Promise((r) => setTimeout(r, 10));
     });
     const listened = setup.bridge!.commands("plugin:event|listen").map((c) => c.args.event);
-    expect(listened).toEqual(["quillory:logout", "quillory:pause", "quillory:settings"]);
+    expect(listened).toEqual([
+      "quillory:auto",
+      "quillory:capture",
+      "quillory:error",
+      "quillory:dismiss",
+      "quillory:logout",
+      "quillory:ignore",
+      "quillory:pause",
+      "quillory:settings",
+    ]);
     expect(setup.page.state.get().signedInUser).toEqual(USER);
 
     act(() => setup.bridge!.deliver("quillory:logout", true));
