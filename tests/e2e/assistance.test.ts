@@ -113,6 +113,7 @@ describe("assistance", () => {
     await statusReads(assistant, "Applied. Undo is available while the target is unchanged.");
     expect(target.field.text).toBe("The results were outstanding.");
     expect(await button(assistant, "Apply").evaluateAll((buttons) => buttons.map((b) => (b as HTMLButtonElement).disabled))).toEqual([true, true, true]);
+    await assistant.evaluate(() => document.querySelector(".preview")!.scrollIntoView());
     x11.screenshot("assistant-applied");
 
     await button(assistant, "Undo last replacement").click({ force: true });
