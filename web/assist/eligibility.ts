@@ -10,9 +10,9 @@ const browserAppPattern = /chrome|msedge|firefox|safari/i;
 
 const BLANK = /^[\t-\r \u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000\ufeff]*$/;
 
-export const LONGEST_PASSAGE = 400;
-export const LONGEST_SELECTION = 150;
-export const OLDEST_CAPTURE_MS = 30_000;
+const LONGEST_PASSAGE = 400;
+const LONGEST_SELECTION = 150;
+const OLDEST_CAPTURE_MS = 30_000;
 
 type AppRules = Pick<
   AppSettings,

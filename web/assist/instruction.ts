@@ -1,6 +1,6 @@
 import type { AppSettings } from "../settings/model";
 
-export const LONGEST_INSTRUCTION = 350;
+const LONGEST_INSTRUCTION = 350;
 
 /** The instruction sent with every AI request, built from the categories and the AI preferences. */
 export function buildInstruction(

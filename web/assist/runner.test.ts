@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { cloneDefaultSettings, type AppSettings } from "../settings/model";
 import type { Capture } from "./records";
-import { BLOCKED_CAPTURE, SuggestionRunner } from "./runner";
+import { SuggestionRunner } from "./runner";
 
 const settings: AppSettings = { ...cloneDefaultSettings(), mode: "hybrid", contextConsent: true, autoConsent: true, allowApps: ["notes.exe"] };
 
@@ -37,7 +37,7 @@ describe("SuggestionRunner", () => {
     const runner = new SuggestionRunner();
     const first = controllable();
     const running = runner.run("manual", capture(), settings, first.task);
-    await expect(runner.run("manual", { ...capture(), sensitive: true }, settings, immediate("x"))).rejects.toThrow(BLOCKED_CAPTURE);
+    await expect(runner.run("manual", { ...capture(), sensitive: true }, settings, immediate("x"))).rejects.toThrow("Text capture blocked by privacy or selection rules.");
     expect(first.started[0].aborted).toBe(false);
     expect(runner).toMatchObject({ generation: 1, manual: true });
     first.finish("kept");

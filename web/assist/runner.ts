@@ -3,7 +3,7 @@ import type { AppSettings } from "../settings/model";
 import { isCaptureEligible } from "./eligibility";
 import { captureKey, type Capture, type CaptureKind } from "./records";
 
-export const BLOCKED_CAPTURE = "Text capture blocked by privacy or selection rules.";
+const BLOCKED_CAPTURE = "Text capture blocked by privacy or selection rules.";
 
 export type SuggestionTask<T> = (signal: AbortSignal) => Promise<T>;
 

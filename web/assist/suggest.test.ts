@@ -8,8 +8,7 @@ import { testPage } from "../testing/testPage";
 import { cancelSuggestion } from "./capture";
 import { buildInstruction } from "./instruction";
 import type { Capture } from "./records";
-import { BLOCKED_CAPTURE } from "./runner";
-import { NOTHING_FOUND, REVIEW, WITHHELD, suggestForCapture } from "./suggest";
+import { suggestForCapture } from "./suggest";
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -46,7 +45,7 @@ describe("suggestForCapture", () => {
 
     answer.release();
     await done;
-    expect(a.state()).toMatchObject({ aiResult: RESULT, statusText: REVIEW, busy: false });
+    expect(a.state()).toMatchObject({ aiResult: RESULT, statusText: "Review a suggestion before applying it.", busy: false });
     expect(a.page.suggestKind).toBeNull();
     expect(a.releases()).toEqual([]);
   });
@@ -55,20 +54,20 @@ describe("suggestForCapture", () => {
     const a = assistant();
     a.net.reply(200, { id: "r2", message: "", suggestions: [] });
     await suggestForCapture(a.page, capture(), "manual");
-    expect(a.state()).toMatchObject({ statusText: NOTHING_FOUND, aiResult: { suggestions: [] } });
+    expect(a.state()).toMatchObject({ statusText: "No supported improvement was found.", aiResult: { suggestions: [] } });
   });
 
   it("withholds automatic suggestions while the minimum confidence is above 0, keeping the capture held", async () => {
     const a = assistant({ minimumConfidence: 0.05 });
     await suggestForCapture(a.page, capture(), "automatic");
-    expect(a.state()).toMatchObject({ statusText: WITHHELD, busy: false, currentCapture: capture({ createdAt: expect.any(Number) }), lastSent: null });
+    expect(a.state()).toMatchObject({ statusText: "Automatic suggestions are withheld: this server does not report calibrated confidence.", busy: false, currentCapture: capture({ createdAt: expect.any(Number) }), lastSent: null });
     expect(a.net.exchanges).toHaveLength(0);
     expect(a.releases()).toEqual([]);
   });
 
   it.each<[string, "manual" | "automatic", Partial<Capture>, (a: ReturnType<typeof assistant>) => void, string, boolean]>([
-    ["an automatic capture the rules refuse", "automatic", { sensitive: true }, () => {}, BLOCKED_CAPTURE, true],
-    ["a manual capture the rules refuse", "manual", { sensitive: true }, () => {}, BLOCKED_CAPTURE, false],
+    ["an automatic capture the rules refuse", "automatic", { sensitive: true }, () => {}, "Text capture blocked by privacy or selection rules.", true],
+    ["a manual capture the rules refuse", "manual", { sensitive: true }, () => {}, "Text capture blocked by privacy or selection rules.", false],
     ["an automatic request that fails", "automatic", {}, (a) => a.net.reply(503, { error: "Quillory is busy." }), "Quillory is busy.", true],
     ["a manual request that fails", "manual", {}, (a) => a.net.fail(), "Cannot reach Quillory. Check your connection and try again.", false],
   ])("shows the failure of %s, keeps the capture on display and releases only an automatic one", async (_, kind, change, script, message, released) => {
@@ -114,7 +113,7 @@ describe("suggestForCapture", () => {
     const manual = suggestForCapture(a.page, capture({ passage: "Another very good line.", start: 8, end: 17 }), "manual");
     await Promise.all([automatic, manual]);
     expect(a.net.exchanges).toHaveLength(2);
-    expect(a.state()).toMatchObject({ aiResult: RESULT, statusText: REVIEW, busy: false, contextText: "Another very good line." });
+    expect(a.state()).toMatchObject({ aiResult: RESULT, statusText: "Review a suggestion before applying it.", busy: false, contextText: "Another very good line." });
     expect(a.releases()).toEqual([]);
   });
 

@@ -6,9 +6,9 @@ import { buildInstruction } from "./instruction";
 import { notifySuggestionReady } from "./notify";
 import type { Capture, CaptureKind } from "./records";
 
-export const WITHHELD = "Automatic suggestions are withheld: this server does not report calibrated confidence.";
-export const REVIEW = "Review a suggestion before applying it.";
-export const NOTHING_FOUND = "No supported improvement was found.";
+const WITHHELD = "Automatic suggestions are withheld: this server does not report calibrated confidence.";
+const REVIEW = "Review a suggestion before applying it.";
+const NOTHING_FOUND = "No supported improvement was found.";
 
 export async function suggestForCapture(page: Page, capture: Capture, kind: CaptureKind): Promise<void> {
   const { state, native } = page;
