@@ -117,20 +117,20 @@ Status QtApp::emit_to(std::string_view label, std::string_view event, const Json
 
 std::optional<Icon> QtApp::default_window_icon() { return context_.default_icon; }
 
-Status QtApp::add_tray_icon(TrayIcon spec) {
+Status QtApp::add_tray_icon(TrayIcon tray_icon) {
   Tray tray;
   tray.menu = std::make_unique<QMenu>();
-  for (const MenuItem& item : spec.menu) {
+  for (const MenuItem& item : tray_icon.menu) {
     QAction* action = tray.menu->addAction(QString::fromStdString(item.text));
     action->setEnabled(item.enabled);
     QObject::connect(action, &QAction::triggered, tray.menu.get(),
-                     [this, handler = spec.on_menu, id = item.id] {
+                     [this, handler = tray_icon.on_menu, id = item.id] {
                        if (handler) handler(*this, id);
                      });
   }
   tray.icon = std::make_unique<QSystemTrayIcon>();
-  if (spec.image) tray.icon->setIcon(to_qicon(*spec.image));
-  tray.icon->setToolTip(QString::fromStdString(spec.tooltip));
+  if (tray_icon.image) tray.icon->setIcon(to_qicon(*tray_icon.image));
+  tray.icon->setToolTip(QString::fromStdString(tray_icon.tooltip));
   tray.icon->setContextMenu(tray.menu.get());
   tray.icon->show();
   trays_.push_back(std::move(tray));
