@@ -3,6 +3,7 @@ import type { Page } from "./app/page";
 import { PageProvider } from "./app/PageContext";
 import { useAutoCaptureListener, useEventSubscriptions } from "./app/useEventSubscriptions";
 import { useAutomaticCheck } from "./assist/automaticCheck";
+import { useThemeEffect } from "./app/themeEffect";
 import { useInitialLoad } from "./session/initialLoad";
 import { MainShell } from "./shell/MainShell";
 
@@ -11,5 +12,6 @@ export function App({ page }: { page: Page }) {
   useEventSubscriptions(page);
   useAutoCaptureListener(page);
   useAutomaticCheck(page);
+  useThemeEffect(page);
   return <PageProvider page={page}>{page.isAssistantWindow ? <AssistantPanel /> : <MainShell />}</PageProvider>;
 }

@@ -5,12 +5,15 @@ import { SuggestionRunner } from "../assist/runner";
 import type { Native } from "../platform/native";
 import { createServiceClient, type ServiceClient, type Transport } from "../service/client";
 import type { AccountUser, AiResult, Suggestion } from "../service/records";
+import { isMacUserAgent } from "../platform/userAgent";
+import { initialVocabularyState, type VocabularyState } from "../vocabulary/state";
+import { firstSection, type SectionName } from "../shell/sections";
 import { createCredentialStore } from "../session/credentialStore";
 import { createPkceGenerator, type PkceGenerator } from "../session/pkce";
 import { cloneDefaultSettings, type AppSettings } from "../settings/model";
 import { createStore, type Store } from "./store";
 
-export interface WindowState {
+export interface WindowState extends VocabularyState {
   /** The settings as last applied; read at the moment of use, it is also the window's `settingsRef`. */
   settings: AppSettings;
   /** The start-up has loaded the settings or given up. */
@@ -30,10 +33,17 @@ export interface WindowState {
   lastSent: LastSentRecord | null;
   /** Keys of phrases the automatic check skips; one may stand here more than once. */
   ignoredPhrases: string[];
+  /** The main window's current section. */
+  section: SectionName;
+  /** The AI tools' own inputs; they outlive sections and sign-out. */
+  moodText: string;
+  compareText: string;
 }
 
 export interface Page {
   readonly isAssistantWindow: boolean;
+  /** Whether the page's user agent names a Mac; worked out once, when the page is made. */
+  readonly isMac: boolean;
   readonly native: Native;
   readonly client: ServiceClient;
   readonly generatePkcePair: PkceGenerator;
@@ -45,6 +55,8 @@ export interface Page {
   suggestSequence: number;
   /** The kind of the suggestion in flight. */
   suggestKind: CaptureKind | null;
+  /** The element that had the focus when a word card was last chosen; it gets the focus back when the word closes. */
+  returnFocus: Element | null;
 }
 
 export function initialWindowState(): WindowState {
@@ -62,6 +74,10 @@ export function initialWindowState(): WindowState {
     undoAvailable: false,
     lastSent: null,
     ignoredPhrases: [],
+    section: firstSection,
+    moodText: "Quiet dread",
+    compareText: "ominous, foreboding",
+    ...initialVocabularyState(),
   };
 }
 
@@ -70,10 +86,12 @@ export function createPage(options: {
   isAssistantWindow: boolean;
   serviceOrigin: string;
   transport?: Transport;
+  userAgent?: string;
 }): Page {
-  const { native, isAssistantWindow, serviceOrigin, transport } = options;
+  const { native, isAssistantWindow, serviceOrigin, transport, userAgent = navigator.userAgent } = options;
   return {
     isAssistantWindow,
+    isMac: isMacUserAgent(userAgent),
     native,
     client: createServiceClient(serviceOrigin, createCredentialStore(native), transport),
     generatePkcePair: createPkceGenerator(native),
@@ -82,5 +100,6 @@ export function createPage(options: {
     runner: new SuggestionRunner(),
     suggestSequence: 0,
     suggestKind: null,
+    returnFocus: null,
   };
 }

@@ -1,21 +1,65 @@
-import { AccountArea } from "./AccountArea";
+import type { MouseEvent, ReactNode } from "react";
+import { usePage, useWindowState } from "../app/PageContext";
+import { SettingsPage } from "../settings-page/SettingsPage";
+import { Discover } from "../vocabulary/Discover";
+import { Learn } from "../vocabulary/Learn";
+import { Library } from "../vocabulary/Library";
+import { useSectionLoad } from "../vocabulary/sectionLoad";
+import { WordDetailDialog } from "../vocabulary/WordDetailDialog";
+import { useRestoreFocus } from "../vocabulary/restoreFocus";
+import { Header } from "./Header";
+import { sectionHeading, type SectionName } from "./sections";
+import { Sidebar } from "./Sidebar";
 import { StatusLine } from "./StatusLine";
 
+const bodies: Partial<Record<SectionName, () => ReactNode>> = {
+  Discover: () => <Discover />,
+  Library: () => <Library />,
+  Learn: () => <Learn />,
+  Settings: () => <SettingsPage />,
+};
+
+function Notice() {
+  const page = usePage();
+  const signedIn = useWindowState((state) => state.signedInUser !== null);
+  if (!page.native.isDesktop) {
+    return <div className="notice">Interface preview. Account credentials and system text access require the installed desktop app.</div>;
+  }
+  if (!signedIn) return <div className="notice">Connect your existing Quillory account to search, sync your library and use AI.</div>;
+  return null;
+}
+
+function skipToContent(event: MouseEvent<HTMLAnchorElement>) {
+  event.preventDefault();
+  document.getElementById("main-content")?.focus();
+}
+
+/** The main window: sidebar, header and the current section, with the word dialog over them. */
 export function MainShell() {
+  const page = usePage();
+  const section = useWindowState((state) => state.section);
+  const wordOpen = useWindowState((state) => state.openWord !== null);
+  useSectionLoad(page);
+  useRestoreFocus(page);
+  const { heading, intro } = sectionHeading(section);
   return (
     <div className="shell">
+      <a className="skip-link" href="#main-content" onClick={skipToContent}>
+        Skip to content
+      </a>
+      <Sidebar />
       <div className="workspace">
-        <header>
-          <div className="row">
-            <AccountArea />
-          </div>
-        </header>
+        <Header />
         <main id="main-content" tabIndex={-1}>
-          <h1>Quillory</h1>
-          <p>A word closer.</p>
+          <p className="eyebrow">QUILLORY DESKTOP</p>
+          <h1>{heading}</h1>
+          <p className="intro">{intro}</p>
+          <Notice />
+          {bodies[section]?.()}
           <StatusLine />
         </main>
       </div>
+      {wordOpen && <WordDetailDialog />}
     </div>
   );
 }

@@ -14,7 +14,7 @@ export interface Exchange {
 
 type Answer = (exchange: Exchange, signal: AbortSignal) => Promise<TransportResponse>;
 
-function abortable<T>(signal: AbortSignal, start?: (resolve: (value: T) => void) => void): Promise<T> {
+export function abortable<T>(signal: AbortSignal, start?: (resolve: (value: T) => void) => void): Promise<T> {
   return new Promise<T>((resolve, reject) => {
     const abort = () => reject(new DOMException("The operation was aborted.", "AbortError"));
     if (signal.aborted) return abort();
@@ -32,7 +32,7 @@ export interface ReplyOptions {
   slowBody?: boolean;
 }
 
-function response(exchange: Exchange, signal: AbortSignal, status: number, text: string, options: ReplyOptions): TransportResponse {
+export function response(exchange: Exchange, signal: AbortSignal, status: number, text: string, options: ReplyOptions): TransportResponse {
   return {
     status,
     redirected: options.redirected ?? false,

@@ -1,6 +1,7 @@
 // A window's page for tests: the program's commands answered in memory, the service scripted.
 import { createPage } from "../app/page";
 import { createNative } from "../platform/native";
+import type { Transport } from "../service/client";
 import { FakeDesktop } from "./fakeDesktop";
 import { MemoryCredentials } from "./memoryCredentials";
 import { ScriptedTransport } from "./scriptedTransport";
@@ -8,8 +9,10 @@ import { ScriptedTransport } from "./scriptedTransport";
 export const SERVICE = "http://127.0.0.1:47815";
 export const PAIR = { challenge: "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM", verifier: "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk" };
 
-export function testPage(options: { desktop?: boolean; assistant?: boolean; token?: string | null } = {}) {
-  const { desktop = true, assistant = false, token = null } = options;
+export function testPage(
+  options: { desktop?: boolean; assistant?: boolean; token?: string | null; transport?: Transport; userAgent?: string } = {},
+) {
+  const { desktop = true, assistant = false, token = null, userAgent = "Mozilla/5.0 (Windows NT 10.0; Win64; x64)" } = options;
   const credentials = new MemoryCredentials(token);
   const saved: { settings: unknown }[] = [];
   const bridge = desktop
@@ -27,6 +30,12 @@ export function testPage(options: { desktop?: boolean; assistant?: boolean; toke
       })
     : null;
   const net = new ScriptedTransport();
-  const page = createPage({ native: createNative(bridge), isAssistantWindow: assistant, serviceOrigin: SERVICE, transport: net.transport });
+  const page = createPage({
+    native: createNative(bridge),
+    isAssistantWindow: assistant,
+    serviceOrigin: SERVICE,
+    transport: options.transport ?? net.transport,
+    userAgent,
+  });
   return { page, bridge, net, credentials, saved };
 }
