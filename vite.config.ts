@@ -14,6 +14,8 @@ export default defineConfig({
   },
   server: { port: 1420, strictPort: true },
   build: {
+    // The program's webview is Qt WebEngine's Chromium 102: no newer syntax, such as media query ranges.
+    target: "chrome102",
     outDir: process.env.QUILLORY_PAGE_DIR ?? "dist",
     emptyOutDir: true,
     assetsInlineLimit: 0,

@@ -122,3 +122,23 @@ export async function startFocusHolder(): Promise<{ id: string; stop(): void }> 
   await waitFor("the other program to have the focus", () => activeWindow() === id);
   return { id, stop: () => child.kill("SIGTERM") };
 }
+
+/** Sets the size of a window's inside, as a user dragging its border would. */
+export function resize(id: string, width: number, height: number): void {
+  run("xdotool", ["windowsize", "--sync", id, String(width), String(height)]);
+}
+
+/** One window's inside, saved under the suite's screenshot folder; returns the path. */
+export function windowShot(id: string, name: string): string {
+  const folder = process.env.QUILLORY_SCREENSHOTS ?? "build/screenshots";
+  mkdirSync(folder, { recursive: true });
+  const file = join(folder, `${name}.png`);
+  run("import", ["-window", id, file]);
+  return file;
+}
+
+/** The colour of one pixel of a picture, as "#rrggbb". */
+export function pixel(file: string, x: number, y: number): string {
+  const out = run("convert", [file, "-format", `%[hex:p{${x},${y}}]`, "info:"]);
+  return `#${out.slice(0, 6).toLowerCase()}`;
+}
