@@ -44,7 +44,7 @@ describe("start-up", () => {
 
     expect(main.url()).toBe("quillory://app/index.html");
     expect(assistant.url()).toBe("quillory://app/index.html?assistant=1");
-    await expect(main.locator("h1").first().textContent()).resolves.toBe("Quillory");
+    await expect(main.locator("h1").first().textContent()).resolves.toBe("Find the word you mean.");
     expect(await assistant.locator("main.floating").count()).toBe(1);
     expect(await main.locator("main.floating").count()).toBe(0);
 

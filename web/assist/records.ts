@@ -34,6 +34,11 @@ export interface LastSentRecord {
   at: string;
 }
 
+/** A record of text sent now, stamped with the local time of day. */
+export function sentNow(tool: string, passage: string): LastSentRecord {
+  return { tool, passage, at: new Date().toLocaleTimeString() };
+}
+
 /** A native or page event's payload, when it can be a capture at all. */
 export function asCapture(payload: unknown): Capture | null {
   return payload !== null && typeof payload === "object" && !Array.isArray(payload) ? (payload as Capture) : null;

@@ -4,7 +4,7 @@ import { ai } from "../service/routes";
 import { failureText } from "../session/failure";
 import { buildInstruction } from "./instruction";
 import { notifySuggestionReady } from "./notify";
-import type { Capture, CaptureKind } from "./records";
+import { sentNow, type Capture, type CaptureKind } from "./records";
 
 const WITHHELD = "Automatic suggestions are withheld: this server does not report calibrated confidence.";
 const REVIEW = "Review a suggestion before applying it.";
@@ -32,7 +32,7 @@ export async function suggestForCapture(page: Page, capture: Capture, kind: Capt
       state.set({ statusText: WITHHELD });
       return;
     }
-    state.set({ lastSent: { tool: "refine", passage: capture.passage, at: new Date().toLocaleTimeString() } });
+    state.set({ lastSent: sentNow("refine", capture.passage) });
     let result;
     try {
       result = await page.runner.run(kind, capture, settings, (signal) =>

@@ -1,4 +1,4 @@
-import { usePage } from "../app/PageContext";
+import { usePage, useWindowState } from "../app/PageContext";
 import { dismissCapture } from "../assist/capture";
 
 const SERVICE_PAGES = [
@@ -6,6 +6,19 @@ const SERVICE_PAGES = [
   ["Account and data controls", "/account"],
   ["Contact support", "/privacy#changes-contact"],
 ] as const;
+
+function LastSent() {
+  const record = useWindowState((state) => state.lastSent);
+  if (!record) return <p>No text retained in this window.</p>;
+  return (
+    <>
+      <p>
+        {record.at} · {record.tool}
+      </p>
+      <pre>{record.passage}</pre>
+    </>
+  );
+}
 
 export function PrivacySupport() {
   const page = usePage();
@@ -34,7 +47,7 @@ export function PrivacySupport() {
       </p>
       <details>
         <summary>View last text sent during this session</summary>
-        <p>No text retained in this window.</p>
+        <LastSent />
       </details>
       <button type="button" onClick={clearLocalContext}>
         Clear local context

@@ -1,6 +1,7 @@
 import type { MouseEvent, ReactNode } from "react";
 import { usePage, useWindowState } from "../app/PageContext";
 import { SettingsPage } from "../settings-page/SettingsPage";
+import { AiTool } from "../tools/AiTool";
 import { Discover } from "../vocabulary/Discover";
 import { Learn } from "../vocabulary/Learn";
 import { Library } from "../vocabulary/Library";
@@ -16,6 +17,9 @@ const bodies: Partial<Record<SectionName, () => ReactNode>> = {
   Discover: () => <Discover />,
   Library: () => <Library />,
   Learn: () => <Learn />,
+  "Mood & Intensity": () => <AiTool key="mood" tool="mood" />,
+  "Word Comparison": () => <AiTool key="compare" tool="compare" />,
+  "Writing Studio": () => <AiTool key="refine" tool="refine" />,
   Settings: () => <SettingsPage />,
 };
 
