@@ -1,6 +1,7 @@
 // The main window as a user meets it: every section signed out and signed in, in both themes,
 // wide and at the one breakpoint, with the colours on the screen taken from the palette; a
 // search with its word dialog, and a change in the library that reaches the service.
+import { spawnSync } from "node:child_process";
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { StandInBrowser } from "./support/browser";
@@ -31,6 +32,8 @@ const PALETTES = {
   light: { bg: "#f5f4ee", surface: "#fffefa", soft: "#ecefe5", border: "#d5dbce", gold: "#8e6827" },
 } as const;
 type Theme = keyof typeof PALETTES;
+/** Two widths, two themes, seven sections, each with its pictures. */
+const TOUR_MS = 240_000;
 
 let service: StandInService;
 let browser: StandInBrowser;
@@ -47,6 +50,8 @@ afterAll(async () => {
 afterEach(async () => {
   await program?.stop();
   program = null;
+  // No account is left behind for the next test (with none stored, secret-tool says so by its status).
+  spawnSync("secret-tool", ["clear", "service", "app.quillory.desktop", "username", "account"], { timeout: 10_000 });
 });
 
 async function start(): Promise<{ main: Page; id: string }> {
@@ -59,6 +64,20 @@ async function start(): Promise<{ main: Page; id: string }> {
   await main.evaluate(() => document.fonts.ready);
   return { main, id };
 }
+
+/** Stores a token of the stand-in account through the program, and starts the page again with it. */
+async function signIn(main: Page): Promise<void> {
+  const token = service.issueToken();
+  await main.evaluate(
+    (t) => (window as unknown as { quilloryDesktop: { invoke(n: string, a: unknown): Promise<unknown> } }).quilloryDesktop.invoke("credential_set", { token: t }),
+    token,
+  );
+  await main.reload();
+  await dom.waitForText(main, ".account-name", "Ada Lovelace");
+}
+
+/** A word card's heading, once the cards are there. */
+const card = (word: string) => [".word-card h3", word] as const;
 
 const slug = (text: string) => text.toLowerCase().replace(/[^a-z]+/g, "-");
 
@@ -103,7 +122,12 @@ async function samplePoints(main: Page) {
   });
 }
 
+/** Both themes and all sections at both widths. Motion is reduced, so every colour has settled when it is sampled. */
 async function tour(main: Page, id: string, account: string): Promise<void> {
+  const transition = () => main.evaluate(() => getComputedStyle(document.querySelector("button")!).transitionDuration);
+  expect(await transition()).toBe("0.15s");
+  await main.emulateMedia({ reducedMotion: "reduce" });
+  expect(await transition()).toBe("0s");
   for (const width of [1160, 1000]) {
     await setWidth(main, id, width);
     const narrow = await main.evaluate(() => document.querySelector(".sidebar")!.getBoundingClientRect().width);
@@ -136,5 +160,68 @@ describe("the main window", () => {
     const { main, id } = await start();
     await dom.waitForText(main, ".notice", "Connect your existing Quillory account to search, sync your library and use AI.");
     await tour(main, id, "signed-out");
+  }, TOUR_MS);
+
+  it("shows every section signed in, in both themes, wide and at the breakpoint", async () => {
+    const { main, id } = await start();
+    await signIn(main);
+    await main.waitForFunction(() => document.querySelectorAll(".word-card").length === 24);
+    expect(await main.evaluate(() => document.querySelector(".notice"))).toBeNull();
+    await tour(main, id, "signed-in");
+  }, TOUR_MS);
+});
+
+describe("signed in", () => {
+  it("searches by meaning and opens a word in the dialog, which Escape closes", async () => {
+    const { main, id } = await start();
+    await signIn(main);
+    await setTheme(main, "dark");
+    await dom.type(main, ".searchbar input", "calm");
+    await dom.click(main, ".searchbar button", "Find words");
+    await main.waitForFunction(() => [...document.querySelectorAll(".word-card h3")].some((h) => h.textContent === "serene"));
+    expect(service.received("POST /api/native/v1/search").at(-1)?.json).toMatchObject({ q: "calm", page: 1 });
+
+    await dom.click(main, ...card("serene"));
+    await main.waitForFunction(() => document.activeElement?.textContent === "Close");
+    await dom.waitForText(main, ".word-detail h1", "serene");
+    await main.waitForTimeout(150);
+    x11.windowShot(id, "main-signed-in-word-dialog-dark-1160");
+
+    await main.keyboard.press("Escape");
+    await main.waitForFunction(() => !document.querySelector(".word-detail"));
+    expect(await main.evaluate(() => document.activeElement?.querySelector("h3")?.textContent)).toBe("serene");
+  });
+
+  it("changes a word's learning status in the Library at the service", async () => {
+    const { main } = await start();
+    await signIn(main);
+    await openSection(main, "Library");
+    const serene = 'select[aria-label="Learning status for serene"]';
+    await main.waitForFunction((s) => document.querySelector(s), serene);
+    expect(await main.$eval(serene, (s) => (s as HTMLSelectElement).value)).toBe("Learning");
+    await dom.choose(main, serene, "Recognize");
+    await x11.waitFor("the change at the service", () => service.library.words.find((w) => w.word.slug === "serene")?.status === "Recognize");
+    expect(service.received("POST /api/native/v1/personal").at(-1)?.json).toEqual({ action: "word", wordId: 1001, status: "Recognize" });
+  });
+
+  it("finds alternatives in Writing Studio for a selected phrase and previews one in place", async () => {
+    const { main, id } = await start();
+    await signIn(main);
+    await setTheme(main, "dark");
+    await openSection(main, "Writing Studio");
+    await dom.type(main, "textarea", "The results were very good.");
+    await main.keyboard.press("End");
+    await main.keyboard.press("ArrowLeft");
+    for (let i = 0; i < "very good".length; i++) await main.keyboard.press("Shift+ArrowLeft");
+    await dom.waitForText(main, ".input-panel p.muted", "Selected: “very good” · 27/400");
+    await dom.click(main, ".input-panel button.primary", "Find alternatives");
+    await main.waitForFunction(() => document.querySelectorAll(".results .suggestion").length === 3);
+    expect(service.received("POST /api/native/v1/ai").at(-1)?.json).toMatchObject({ tool: "refine", passage: "The results were very good.", start: 17, end: 26 });
+
+    await dom.click(main, ".results .suggestion:first-of-type button", "Preview");
+    await dom.waitForText(main, ".preview p", "The results were excellent.");
+    await main.evaluate(() => document.querySelector(".preview")!.scrollIntoView({ block: "center" }));
+    await main.waitForTimeout(150);
+    x11.windowShot(id, "main-signed-in-writing-studio-results-dark-1160");
   });
 });
