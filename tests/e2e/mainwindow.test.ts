@@ -171,6 +171,55 @@ describe("the main window", () => {
   }, TOUR_MS);
 });
 
+describe("states of the look", () => {
+  it("shows the focus ring and the skip link only from the keyboard, follows the system theme at once, and breaks at 1,000 px", async () => {
+    const { main, id } = await start();
+    // The theme stays "system" here; the system asks for dark.
+    await main.emulateMedia({ colorScheme: "dark" });
+    const skip = () => main.evaluate(() => {
+      const link = document.querySelector(".skip-link")!;
+      const style = getComputedStyle(link);
+      return { top: link.getBoundingClientRect().top, focused: document.activeElement === link, outline: `${style.outlineStyle} ${style.outlineWidth} ${style.outlineColor} ${style.outlineOffset}` };
+    });
+    expect(await skip()).toMatchObject({ top: -100, focused: false });
+
+    await main.keyboard.press("Tab");
+    expect(await skip()).toEqual({ top: 12, focused: true, outline: "solid 2px rgb(213, 188, 137) 4px" });
+    await main.waitForTimeout(150);
+    const shot = x11.windowShot(id, "main-skip-link-focused-dark-1160");
+    // The middle of its left border, outside the rounded corners.
+    const height = await main.evaluate(() => document.querySelector(".skip-link")!.getBoundingClientRect().height);
+    expect(x11.pixel(shot, 13, Math.round(12 + height / 2))).toBe(PALETTES.dark.gold);
+    await main.keyboard.press("Enter");
+    expect(await main.evaluate(() => document.activeElement?.id)).toBe("main-content");
+
+    // A button clicked with the mouse keeps the focus without a ring.
+    await dom.click(main, ".sidebar-bottom button", "Pause");
+    expect(await main.evaluate(() => [document.activeElement?.textContent, getComputedStyle(document.activeElement!).outlineStyle])).toEqual(["Resume", "none"]);
+    await dom.click(main, ".sidebar-bottom button", "Resume");
+
+    await openSection(main, "Settings");
+    const themeList = await main.evaluate(() => {
+      const label = [...document.querySelectorAll("label")].find((l) => l.firstChild?.textContent === "Theme")!;
+      label.querySelector("select")!.id = "theme-list";
+      return "#theme-list";
+    });
+    await dom.choose(main, themeList, "system");
+    await main.waitForFunction(() => document.documentElement.dataset.theme === "system");
+    const background = () => main.evaluate(() => getComputedStyle(document.body).backgroundColor);
+    await main.emulateMedia({ colorScheme: "light" });
+    expect(await background()).toBe("rgb(245, 244, 238)");
+    await main.emulateMedia({ colorScheme: "dark" });
+    expect(await background()).toBe("rgb(17, 24, 23)");
+
+    const sidebar = () => main.evaluate(() => document.querySelector(".sidebar")!.getBoundingClientRect().width);
+    await setWidth(main, id, 1001);
+    expect(await sidebar()).toBe(230);
+    await setWidth(main, id, 1000);
+    expect(await sidebar()).toBe(195);
+  });
+});
+
 describe("signed in", () => {
   it("searches by meaning and opens a word in the dialog, which Escape closes", async () => {
     const { main, id } = await start();
