@@ -11,6 +11,7 @@ import { StandInService } from "./support/service";
 import * as x11 from "./support/x11";
 
 const MAIN_TITLE = "Quillory — A word closer";
+const ASSISTANT_TITLE = "Quillory Assistant";
 const SECTIONS = ["Discover", "Library", "Learn", "Mood & Intensity", "Word Comparison", "Writing Studio", "Settings"];
 const SIGNS: Record<string, string> = {
   Discover: "◈",
@@ -65,13 +66,17 @@ async function start(): Promise<{ main: Page; id: string }> {
   return { main, id };
 }
 
+type Desktop = { quilloryDesktop: { invoke(n: string, a: unknown): Promise<unknown> } };
+
+/** Calls a native command as the page does. */
+function invoke(page: Page, name: string, args: unknown = {}): Promise<unknown> {
+  return page.evaluate(([n, a]) => (window as unknown as Desktop).quilloryDesktop.invoke(n as string, a), [name, args] as const);
+}
+
 /** Stores a token of the stand-in account through the program, and starts the page again with it. */
 async function signIn(main: Page): Promise<void> {
   const token = service.issueToken();
-  await main.evaluate(
-    (t) => (window as unknown as { quilloryDesktop: { invoke(n: string, a: unknown): Promise<unknown> } }).quilloryDesktop.invoke("credential_set", { token: t }),
-    token,
-  );
+  await invoke(main, "credential_set", { token });
   await main.reload();
   await dom.waitForText(main, ".account-name", "Ada Lovelace");
 }
@@ -169,6 +174,49 @@ describe("the main window", () => {
     expect(await main.evaluate(() => document.querySelector(".notice"))).toBeNull();
     await tour(main, id, "signed-in");
   }, TOUR_MS);
+});
+
+describe("the assistant window", () => {
+  it("has its narrow layout and the palette of the theme set in the main window", async () => {
+    const { main } = await start();
+    const { assistant } = await program!.pages();
+    await signIn(main);
+    await setTheme(main, "dark");
+    await openSection(main, "Settings");
+    await dom.click(main, "label.check", "Allow selected text and nearby context from other apps to be sent to Quillory and OpenAI for AI analysis");
+    await assistant.waitForFunction(() => document.documentElement.dataset.theme === "dark");
+
+    const passage = "The results were very good.";
+    const capture = { app: "notes", passage, start: 17, end: 26, createdAt: Date.now(), editable: true, sensitive: false, canApply: true };
+    await invoke(main, "plugin:event|emit", { event: "quillory:capture", payload: capture });
+    await invoke(main, "show_assistant");
+    const id = await x11.waitFor("the assistant window", () => x11.windowsTitled(ASSISTANT_TITLE, true)[0]);
+    await assistant.waitForFunction(() => document.querySelectorAll(".suggestion").length === 3);
+    await assistant.emulateMedia({ reducedMotion: "reduce" });
+
+    for (const theme of ["dark", "light"] as const) {
+      await setTheme(main, theme);
+      await assistant.waitForFunction((t) => document.documentElement.dataset.theme === t, theme);
+      await assistant.waitForTimeout(300);
+      const shot = x11.windowShot(id, `assistant-suggestions-${theme}`);
+      const points = await assistant.evaluate(() => {
+        const floating = document.querySelector(".floating")!.getBoundingClientRect();
+        const card = document.querySelector(".suggestion")!.getBoundingClientRect();
+        const preview = document.querySelector(".suggestion button.primary")!.getBoundingClientRect();
+        return {
+          // The view fills the window's width, the scroll bar aside.
+          width: floating.width - document.documentElement.clientWidth,
+          page: [3, 3],
+          card: [Math.round(card.right - 4), Math.round(card.top + card.height / 2)],
+          preview: [Math.round(preview.left + 4), Math.round(preview.top + preview.height / 2)],
+        };
+      });
+      expect(points.width).toBe(0);
+      const palette = PALETTES[theme];
+      const seen = { page: x11.pixel(shot, points.page[0], points.page[1]), card: x11.pixel(shot, points.card[0], points.card[1]), preview: x11.pixel(shot, points.preview[0], points.preview[1]) };
+      expect({ theme, seen }).toEqual({ theme, seen: { page: palette.bg, card: palette.surface, preview: palette.gold } });
+    }
+  });
 });
 
 describe("states of the look", () => {
