@@ -1,6 +1,7 @@
-import { cleanup, fireEvent, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { mainWindow, settle } from "../testing/mainWindow";
+import { mainWindow, settle, USER } from "../testing/mainWindow";
+import { TOKEN_A } from "../testing/memoryCredentials";
 import { RoutedService } from "../testing/routedService";
 import { wordEntry } from "../testing/words";
 
@@ -30,6 +31,20 @@ describe("Discover", () => {
     expect([...select("pos").options].map((o) => o.text)).toEqual(["Part of speech", "adjective", "noun"]);
     expect([...select("intensity").options].map((o) => o.text)).toEqual(["intensity", "1", "2"]);
     expect(["genre", "mood"].map((key) => select(key).options[0].text)).toEqual(["genre", "mood"]);
+  });
+
+  it("keeps the sign-in's confirmation readable after the first load, while navigation clears the status line", async () => {
+    const service = searching(3);
+    const { page, credentials } = await mainWindow({ signedIn: false, service });
+    // As a pairing leaves it: the token stored, then the account named with its confirmation.
+    credentials.token = TOKEN_A;
+    act(() => page.state.set({ signedInUser: USER, statusText: "Your account is connected." }));
+    await settle();
+    expect(service.sent("POST search")).toHaveLength(1);
+    expect(screen.getByRole("status").textContent).toBe("Your account is connected.");
+    fireEvent.click(screen.getByRole("button", { name: /Library$/ }));
+    await settle();
+    expect(screen.getByRole("status").textContent).not.toBe("Your account is connected.");
   });
 
   it("starts again at page 1 on a facet choice, and sends the empty choice as an empty list", async () => {

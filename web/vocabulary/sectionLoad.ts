@@ -1,4 +1,4 @@
-import { useEffect } from "react";
+import { useEffect, useRef } from "react";
 import type { Page } from "../app/page";
 import { useStore } from "../app/store";
 import { runAction } from "../session/runAction";
@@ -14,13 +14,19 @@ export function useSectionLoad(page: Page): void {
   const user = useStore(page.state, (state) => state.signedInUser);
   const searchPage = useStore(page.state, (state) => state.searchPage);
   const filters = useStore(page.state, (state) => state.activeFilters);
+  const previousUser = useRef(user);
   useEffect(() => {
+    const signedInNow = previousUser.current === null;
+    previousUser.current = user;
     if (!user) return;
+    // What the sign-in itself said ("Your account is connected.") is read after its first load.
+    const signInStatus = signedInNow ? page.state.get().statusText : "";
     void runAction(page, async () => {
       page.state.set({ openWord: null });
       if (section === "Discover") await loadSearch(page, searchPage);
       else if (section === "Library") await loadLibrary(page);
       else if (section === "Learn") await loadLearning(page);
+      if (page.state.get().statusText === "") page.state.set({ statusText: signInStatus });
     });
   }, [page, section, user, searchPage, filters]);
 }
