@@ -2,7 +2,6 @@
 // the assistant window's suggestions from the service, Apply and Undo in that field, Dismiss;
 // and the automatic check in the hybrid mode, which shows the assistant without taking the focus
 // and leaves an ignored phrase alone.
-import { spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -10,14 +9,15 @@ import type { Locator, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { cloneDefaultSettings } from "../../web/settings/model";
 import { StandInBrowser } from "./support/browser";
+import { statusReads } from "./support/dom";
+import { clearStoredToken } from "./support/keyring";
 import { Program } from "./support/program";
-import { invoke } from "./support/page";
+import { invoke } from "./support/desktop";
 import { StandInService, type Recorded } from "./support/service";
 import { TargetField, type Field } from "./support/targetField";
 import { ASSISTANT_TITLE, MAIN_TITLE } from "./support/windows";
 import * as x11 from "./support/x11";
 
-const ENTRY = ["service", "app.quillory.desktop", "username", "account"];
 const PASSAGE = "The results were very good.";
 const FIELD: Field = { app: "notes.exe", text: PASSAGE, start: 17, end: 26 };
 
@@ -37,7 +37,7 @@ beforeEach(() => {
   configHome = mkdtempSync(join(tmpdir(), "quillory-e2e-"));
 });
 afterEach(async () => {
-  spawnSync("secret-tool", ["clear", ...ENTRY], { timeout: 10_000 });
+  clearStoredToken();
   await program?.stop();
   program = null;
   browser.remove();
@@ -53,11 +53,6 @@ async function start(settings: Record<string, unknown>): Promise<{ main: Page; a
   return program.pages();
 }
 
-async function statusReads(page: Page, text: string): Promise<void> {
-  await page.waitForFunction((expected) => document.querySelector('[role="status"]')?.textContent === expected, text, { timeout: 15_000 });
-}
-
-/** Waits until an element of the selector has exactly this text. */
 async function shows(page: Page, selector: string, text: string): Promise<void> {
   await page.waitForFunction(
     ([css, expected]) => [...document.querySelectorAll(css)].some((e) => e.textContent === expected),

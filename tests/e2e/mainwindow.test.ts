@@ -1,17 +1,16 @@
 // The main window as a user meets it: every section signed out and signed in, in both themes,
 // wide and at the one breakpoint, with the colours on the screen taken from the palette; a
 // search with its word dialog, and a change in the library that reaches the service.
-import { spawnSync } from "node:child_process";
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { StandInBrowser } from "./support/browser";
 import * as dom from "./support/dom";
+import { clearStoredToken } from "./support/keyring";
 import { Program } from "./support/program";
 import { StandInService } from "./support/service";
+import { ASSISTANT_TITLE, MAIN_TITLE } from "./support/windows";
 import * as x11 from "./support/x11";
 
-const MAIN_TITLE = "Quillory — A word closer";
-const ASSISTANT_TITLE = "Quillory Assistant";
 const SECTIONS = ["Discover", "Library", "Learn", "Mood & Intensity", "Word Comparison", "Writing Studio", "Settings"];
 const SIGNS: Record<string, string> = {
   Discover: "◈",
@@ -52,7 +51,7 @@ afterEach(async () => {
   await program?.stop();
   program = null;
   // No account is left behind for the next test (with none stored, secret-tool says so by its status).
-  spawnSync("secret-tool", ["clear", "service", "app.quillory.desktop", "username", "account"], { timeout: 10_000 });
+  clearStoredToken();
 });
 
 async function start(): Promise<{ main: Page; id: string }> {

@@ -1,19 +1,19 @@
 // Pairing with an account as a user meets it: "Connect account" opens the approval page in the
 // browser and shows the code, the user approves there, and the header names the account. The
 // token lives in the Secret Service only; "Sign out" revokes it and resets both windows.
-import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { StandInBrowser } from "./support/browser";
+import { statusReads } from "./support/dom";
+import { clearStoredToken, storedToken } from "./support/keyring";
 import { Program } from "./support/program";
 import { StandInService } from "./support/service";
 import * as x11 from "./support/x11";
 
 /** The program's entry in the Secret Service. */
-const ENTRY = ["service", "app.quillory.desktop", "username", "account"];
 const DISPLAY_NAME = "Ada Lovelace";
 
 let service: StandInService;
@@ -31,21 +31,12 @@ beforeEach(() => {
 });
 afterEach(async () => {
   // A test that stopped half-way leaves no token behind for the next one.
-  spawnSync("secret-tool", ["clear", ...ENTRY], { timeout: 10_000 });
+  clearStoredToken();
   await program?.stop();
   program = null;
   browser.remove();
   rmSync(configHome, { recursive: true, force: true });
 });
-
-/** The token as the Secret Service holds it, or null. */
-function storedToken(): string | null {
-  try {
-    return execFileSync("secret-tool", ["lookup", ...ENTRY], { encoding: "utf8", timeout: 10_000 });
-  } catch {
-    return null;
-  }
-}
 
 async function start(): Promise<{ main: Page; assistant: Page }> {
   program = await Program.start({ configHome, env: browser.env });
@@ -54,10 +45,6 @@ async function start(): Promise<{ main: Page; assistant: Page }> {
 
 // The page is read and clicked through plain DOM calls and the DevTools input events: the
 // locators' own page script does not run in this Chromium.
-async function statusReads(page: Page, text: string): Promise<void> {
-  await page.waitForFunction((expected) => document.querySelector('[role="status"]')?.textContent === expected, text, { timeout: 15_000 });
-}
-
 /** The button with this text: whether it is disabled, or null while there is none. */
 function button(page: Page, text: string): Promise<{ disabled: boolean } | null> {
   return page.evaluate((name) => {

@@ -4,7 +4,7 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { invoke, listen, received } from "./support/page";
+import { invoke, listen, received } from "./support/desktop";
 import { Program } from "./support/program";
 import { StandInService } from "./support/service";
 import { ASSISTANT_TITLE, corner, isShown, onlyWindow, shownAssistant } from "./support/windows";

@@ -4,12 +4,12 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { invoke } from "./support/desktop";
 import { Program, serviceOrigin } from "./support/program";
 import { StandInService } from "./support/service";
+import { ASSISTANT_TITLE, MAIN_TITLE } from "./support/windows";
 import * as x11 from "./support/x11";
 
-const MAIN_TITLE = "Quillory — A word closer";
-const ASSISTANT_TITLE = "Quillory Assistant";
 
 let service: StandInService;
 let program: Program | null = null;
@@ -96,14 +96,6 @@ describe("start-up", () => {
     const configHome = mkdtempSync(join(tmpdir(), "quillory-e2e-"));
     program = await Program.start({ configHome });
     let { main, assistant } = await program.pages();
-    const invoke = (page: typeof main, name: string, args: unknown = {}) =>
-      page.evaluate(
-        ([n, a]) =>
-          (window as unknown as { quilloryDesktop: { invoke(n: string, a: unknown): Promise<unknown> } }).quilloryDesktop
-            .invoke(n as string, a)
-            .then((value) => ({ ok: true, value }), (error) => ({ ok: false, error })),
-        [name, args] as const,
-      );
 
     expect(await invoke(main, "nope")).toEqual({ ok: false, error: "Unknown command: nope" });
     expect(await invoke(assistant, "settings_get")).toEqual({ ok: true, value: null });

@@ -2,7 +2,7 @@
 // the tray's "Open Quillory".
 import { afterEach, beforeAll, afterAll, describe, expect, it } from "vitest";
 import { Program } from "./support/program";
-import { invoke, listen, received } from "./support/page";
+import { invoke, listen, received } from "./support/desktop";
 import { StandInService } from "./support/service";
 import { ASSISTANT_TITLE, MAIN_TITLE, corner, isShown, onlyWindow, shownAssistant } from "./support/windows";
 import * as x11 from "./support/x11";

@@ -50,3 +50,8 @@ export async function waitForText(page: Page, selector: string, text: string, ms
     { timeout: ms },
   );
 }
+
+/** Waits for the window's status line to read exactly this. */
+export async function statusReads(page: Page, text: string): Promise<void> {
+  await page.waitForFunction((expected) => document.querySelector('[role="status"]')?.textContent === expected, text, { timeout: 15_000 });
+}
