@@ -1,41 +1,35 @@
 // What the page may reach of the framework, and the services behind it: events
 // between the windows, the default browser (a stand-in that BROWSER names, never
 // a real one), launch at login, and desktop notifications on a private bus.
-import { chmodSync, existsSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readFileSync, realpathSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { StandInBrowser } from "./support/browser";
 import { invoke, listen, received, until } from "./support/desktop";
+import { click } from "./support/dom";
 import { binary, Program, serviceOrigin } from "./support/program";
 import { SessionBus } from "./support/session_bus";
 import { waitFor } from "./support/x11";
 
 describe("with a notification service and a browser", () => {
-  let scratch: string;
+  let browser: StandInBrowser;
   let bus: SessionBus;
   let program: Program;
   let main: Page;
   let assistant: Page;
-  const opened = () => {
-    const file = join(scratch, "opened");
-    return existsSync(file) ? readFileSync(file, "utf8").split("\n").filter(Boolean) : [];
-  };
 
   beforeAll(async () => {
-    scratch = mkdtempSync(join(tmpdir(), "quillory-e2e-"));
-    const browser = join(scratch, "browser");
-    writeFileSync(browser, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${join(scratch, "opened")}'\n`);
-    chmodSync(browser, 0o755);
+    browser = StandInBrowser.create();
     bus = await SessionBus.start();
     await bus.startNotifications();
-    program = await Program.start({ env: { BROWSER: browser, ...bus.env } });
+    program = await Program.start({ env: { ...browser.env, ...bus.env } });
     ({ main, assistant } = await program.pages());
   });
   afterAll(async () => {
     await program?.stop();
     await bus?.stop();
-    rmSync(scratch, { recursive: true, force: true });
+    browser?.remove();
   });
 
   it("opens service pages in the browser from both windows and nothing outside the service", async () => {
@@ -49,9 +43,31 @@ describe("with a notification service and a browser", () => {
       expect(await invoke(assistant, "plugin:opener|open_url", { url })).toEqual(refused);
       expect(await invoke(main, "plugin:opener|open_url", { url })).toEqual(refused);
     }
-    await waitFor("the browser to open both pages", () => opened().length >= 2);
+    await waitFor("the browser to open both pages", () => browser.opened().length >= 2);
     await new Promise((r) => setTimeout(r, 300));
-    expect(opened()).toEqual([privacy, connect]);
+    expect(browser.opened()).toEqual([privacy, connect]);
+  });
+
+  it("sends a link that would open a new window to the browser, within the same grants", async () => {
+    const before = browser.opened().length;
+    const terms = `${serviceOrigin}/terms`;
+    await main.evaluate(
+      (links) => {
+        for (const [id, href] of links) {
+          const a = Object.assign(document.createElement("a"), { id, href, target: "_blank", textContent: id });
+          a.style.cssText = "position:fixed;left:20px;width:80px;height:30px;z-index:9999;top:" + (20 + 40 * document.querySelectorAll("a[target]").length) + "px";
+          document.body.append(a);
+        }
+      },
+      [["outside", "https://example.com/terms"], ["inside", terms]],
+    );
+    await click(main, "#outside");
+    await click(main, "#inside");
+    await assistant.evaluate(() => void window.open("https://example.com/from-script"));
+    await waitFor("the browser to open the service's page", () => browser.opened().length > before);
+    await new Promise((r) => setTimeout(r, 500));
+    expect(browser.opened().slice(before)).toEqual([terms]);
+    expect(main.url()).toMatch(/^quillory:\/\/app\//);
   });
 
   it("refuses what neither window is granted and answers the facts it may read", async () => {

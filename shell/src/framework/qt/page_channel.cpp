@@ -18,15 +18,19 @@ void PageChannel::invoke(int id, const QString& name, const QString& args) {
 
   QPointer<PageChannel> self(this);
   auto answered = std::make_shared<std::atomic_bool>(false);
-  Call call{name.toStdString(), std::move(parsed), label_, [self, id, answered](Reply reply) {
-              if (answered->exchange(true)) return;
-              // Replies may come from a worker thread; the page is answered on the event loop.
-              QMetaObject::invokeMethod(
-                  QCoreApplication::instance(), [self, id, reply = std::move(reply)] {
-                    if (self) self->send_reply(id, reply);
-                  },
-                  Qt::QueuedConnection);
-            }};
+  submit(name.toStdString(), std::move(parsed), [self, id, answered](Reply reply) {
+    if (answered->exchange(true)) return;
+    // Replies may come from a worker thread; the page is answered on the event loop.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [self, id, reply = std::move(reply)] {
+          if (self) self->send_reply(id, reply);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void PageChannel::submit(std::string name, Json args, std::function<void(Reply)> respond) {
+  Call call{std::move(name), std::move(args), label_, std::move(respond)};
   call.origin = is_own_page_() ? PageOrigin::Own : PageOrigin::Foreign;
   receiver_(call);
 }

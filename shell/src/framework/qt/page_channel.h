@@ -18,6 +18,9 @@ class PageChannel : public QObject {
 
   Q_INVOKABLE void invoke(int id, const QString& name, const QString& args);
 
+  // A call on behalf of the page shown now, answered to respond instead of the page.
+  void submit(std::string name, Json args, std::function<void(Reply)> respond);
+
   // From the event loop only.
   void send_reply(int id, const Reply& reply);
   void deliver_event(std::int64_t callback, const Json& message);

@@ -18,12 +18,45 @@ bool OwnPage::is_own(const QUrl& url) { return url.scheme() == kScheme && url.ho
 
 bool OwnPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) { return is_own(url); }
 
-QWebEnginePage* OwnPage::createWindow(WebWindowType) { return nullptr; }
+namespace {
+
+// Stands in for the new window just long enough to learn its address; it never loads.
+class LinkCatcher : public QWebEnginePage {
+ public:
+  LinkCatcher(QWebEngineProfile* profile, QObject* parent, std::function<void(const QUrl&)> open_link)
+      : QWebEnginePage(profile, parent), open_link_(std::move(open_link)) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) override {
+    if (is_main_frame && !done_) {
+      done_ = true;
+      open_link_(url);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void(const QUrl&)> open_link_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+OwnPage::OwnPage(QWebEngineProfile* profile, QObject* parent, std::function<void(const QUrl&)> open_link)
+    : QWebEnginePage(profile, parent), open_link_(std::move(open_link)) {}
+
+QWebEnginePage* OwnPage::createWindow(WebWindowType) { return new LinkCatcher(profile(), this, open_link_); }
 
 WebWindow::WebWindow(const WindowConfig& config, PageChannel::Receiver receiver,
                      std::function<bool(WebWindow&)> on_close, std::function<void()> on_page_load)
     : config_(config), on_close_(std::move(on_close)) {
-  page_ = new OwnPage(QWebEngineProfile::defaultProfile(), this);
+  // A link that would open a new window goes to the default browser, within the window's opener grants.
+  page_ = new OwnPage(QWebEngineProfile::defaultProfile(), this, [this](const QUrl& url) {
+    channel_->submit("plugin:opener|open_url", Json{{"url", url.toString().toStdString()}}, [](const Reply& reply) {
+      if (!reply.ok) qWarning("A link was not opened: %s", reply.value.get<std::string>().c_str());
+    });
+  });
   channel_ = new PageChannel(
       config_.label, [this] { return OwnPage::is_own(page_->url()); }, std::move(receiver), this);
   auto* web_channel = new QWebChannel(page_);

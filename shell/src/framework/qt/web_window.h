@@ -11,15 +11,19 @@
 
 namespace quillory::fw {
 
-// Stays on the program's own page: any other navigation and every new window is refused.
+// Stays on the program's own page: any other navigation is refused, and what would
+// open a new window goes to open_link instead.
 class OwnPage : public QWebEnginePage {
  public:
-  using QWebEnginePage::QWebEnginePage;
+  OwnPage(QWebEngineProfile* profile, QObject* parent, std::function<void(const QUrl&)> open_link);
   static bool is_own(const QUrl& url);
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
   QWebEnginePage* createWindow(WebWindowType type) override;
+
+ private:
+  std::function<void(const QUrl&)> open_link_;
 };
 
 class WebWindow : public QWebEngineView, public Window {
