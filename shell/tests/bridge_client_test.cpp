@@ -8,6 +8,7 @@
 
 #include "bridge_fixture.h"
 #include "fake_app.h"
+#include "system_probe.h"
 
 namespace quillory {
 namespace {
@@ -100,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         fails("AnswersAfterFiveSeconds", Json{{"reply", "{\"ok\":true}\n"}, {"delayMs", 5000}}, kNoResponse),
         // It lingers so the small request surely lands in the pipe before it exits.
         fails("ExitsBeforeReadingASmallRequest", Json{{"readInput", false}, {"delayMs", 300}}, kInvalid),
-        fails("ExitsBeforeReadingALargeRequest", Json{{"readInput", false}}, "Broken pipe", 1 << 20),
+        fails("ExitsBeforeReadingALargeRequest", Json{{"readInput", false}},
+              testing::system_texts().write_to_gone_pipe, 1 << 20),
         fails("NeverReadsALargeRequest", Json{{"readInput", false}, {"stay", true}}, kNoResponse, 1 << 20)),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -120,12 +122,12 @@ TEST(BridgeClient, NoExecutableStartsNothing) {
   auto outcome = run_bridge_request(app, Json{{"command", "status"}});
   ASSERT_FALSE(outcome.ok());
   EXPECT_EQ(outcome.error(), "The packaged native text bridge is missing. Reinstall the application.");
-  EXPECT_TRUE(::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD);
+  EXPECT_TRUE(testing::no_child_processes());
 }
 
 TEST(BridgeClient, SomethingThatCannotRunIsUnavailable) {
   const auto bridge_path = [](FakeApp& app) {
-    return app.resource_folder().value() / "binaries" / "quillory-selection";
+    return app.resource_folder().value() / "binaries" / platform::executable_file_name("quillory-selection");
   };
   FakeApp with_folder;
   std::filesystem::create_directories(bridge_path(with_folder));
@@ -146,32 +148,28 @@ TEST(BridgeClient, AnUnknownResourceFolderFailsWithItsText) {
   EXPECT_EQ(outcome.error(), "No resource folder");
 }
 
-std::size_t entries(const char* folder) {
-  auto it = std::filesystem::directory_iterator(folder);
-  return static_cast<std::size_t>(std::distance(begin(it), end(it)));
-}
-
-TEST(BridgeClient, ThousandExchangesLeaveNoDescriptorThreadOrProcess) {
+TEST(BridgeClient, ManyExchangesLeaveNoHandleThreadOrProcess) {
   FakeApp app;
   StandInBridge bridge(app);
-  const std::size_t descriptors = entries("/proc/self/fd"), threads = entries("/proc/self/task");
+  const std::size_t handles = testing::open_handle_count(), threads = testing::thread_count();
 
   // Instant answers, and bridges that answer and then have to be ended.
   const Json scenarios[] = {Json::object(), Json{{"reply", "{\"ok\":true}\n"}, {"stay", true}}};
-  for (int i = 0; i < 1000; ++i) {
-    if (i % 250 == 0) bridge.script(scenarios[(i / 250) % 2]);
+  const int exchanges = testing::leak_test_exchanges(), quarter = exchanges / 4;
+  for (int i = 0; i < exchanges; ++i) {
+    if (i % quarter == 0) bridge.script(scenarios[(i / quarter) % 2]);
     ASSERT_TRUE(run_bridge_request(app, Json{{"command", "status"}}).ok()) << i;
   }
 
   // Reader threads end by themselves, shortly after their process.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while ((entries("/proc/self/task") != threads || entries("/proc/self/fd") != descriptors) &&
+  while ((testing::thread_count() != threads || testing::open_handle_count() != handles) &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(entries("/proc/self/task"), threads);
-  EXPECT_EQ(entries("/proc/self/fd"), descriptors);
-  EXPECT_TRUE(::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD);
+  EXPECT_EQ(testing::thread_count(), threads);
+  EXPECT_EQ(testing::open_handle_count(), handles);
+  EXPECT_TRUE(testing::no_child_processes());
 }
 
 }  // namespace

@@ -1,17 +1,14 @@
 #pragma once
 // Puts the stand-in bridge where a FakeApp's program looks for the real one and
 // scripts it through its scenario file (format: stand_in_bridge.cpp).
-#include <signal.h>
-#include <sys/wait.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "fake_app.h"
+#include "platform/process.h"
+#include "system_probe.h"
 
 namespace quillory::testing {
 
@@ -20,14 +17,14 @@ class StandInBridge {
   explicit StandInBridge(FakeApp& app) : folder_(app.scratch.path() / "bridge") {
     const auto binaries = app.resource_folder().value() / "binaries";
     std::filesystem::create_directories(binaries);
-    std::filesystem::create_symlink(QUILLORY_STAND_IN_BRIDGE, binaries / "quillory-selection");
+    place_executable(stand_in_bridge(), binaries / platform::executable_file_name("quillory-selection"));
     std::filesystem::create_directories(folder_);
     script(Json::object());
-    ::setenv("QUILLORY_BRIDGE_SCENARIO", scenario_file().c_str(), 1);
+    set_environment("QUILLORY_BRIDGE_SCENARIO", scenario_file().string());
   }
   StandInBridge(const StandInBridge&) = delete;
   StandInBridge& operator=(const StandInBridge&) = delete;
-  ~StandInBridge() { ::unsetenv("QUILLORY_BRIDGE_SCENARIO"); }
+  ~StandInBridge() { unset_environment("QUILLORY_BRIDGE_SCENARIO"); }
 
   // Every run records itself.
   void script(Json scenario) {
@@ -54,11 +51,5 @@ class StandInBridge {
   std::filesystem::path record_file() const { return folder_ / "runs.jsonl"; }
   std::filesystem::path folder_;
 };
-
-// The process is neither running nor left unreaped by us.
-inline bool process_gone(long pid) {
-  if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return false;
-  return ::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
-}
 
 }  // namespace quillory::testing

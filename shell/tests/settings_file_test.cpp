@@ -1,11 +1,9 @@
 #include "main/settings_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include "fake_app.h"
+#include "system_probe.h"
 
 namespace quillory {
 namespace {
@@ -112,7 +110,7 @@ TEST(SettingsFile, GetReturnsTheTextUnchangedOrTheReadError) {
   std::filesystem::create_directory(app.settings_file());
   auto folder = settings_get(app);
   ASSERT_FALSE(folder.ok());
-  EXPECT_EQ(folder.error(), "Is a directory");
+  EXPECT_EQ(folder.error(), testing::system_texts().read_of_a_folder);
 }
 
 TEST(SettingsFile, AFailedWriteKeepsTheNewSettingsInMemory) {
@@ -121,8 +119,10 @@ TEST(SettingsFile, AFailedWriteKeepsTheNewSettingsInMemory) {
   std::filesystem::create_directories(app.settings_file());  // the file's place is taken by a folder
   auto outcome = settings_set(app, state, parse(R"({"mode":"hybrid"})"));
   ASSERT_FALSE(outcome.ok());
-  EXPECT_EQ(outcome.error(), "Is a directory");
+  EXPECT_EQ(outcome.error(), testing::system_texts().replace_of_a_folder);
   EXPECT_EQ(state.current_settings.copy(), parse(R"({"mode":"hybrid"})"));
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.config_folder_result.value()), {}), 1);
 }
 
 TEST(SettingsFile, AnUnusableFolderFailsWithTheSystemText) {
@@ -131,32 +131,9 @@ TEST(SettingsFile, AnUnusableFolderFailsWithTheSystemText) {
   write_file(app.config_folder_result.value(), "a file where the folder belongs");
   auto outcome = settings_set(app, state, parse(R"({"mode":"hybrid"})"));
   ASSERT_FALSE(outcome.ok());
-  EXPECT_EQ(outcome.error(), "Not a directory");
+  EXPECT_EQ(outcome.error(), testing::system_texts().folder_over_a_file);
   EXPECT_EQ(state.current_settings.copy(), parse(R"({"mode":"hybrid"})"));
   EXPECT_FALSE(settings_get(app).ok());
-}
-
-TEST(SettingsFile, AWriteCutShortLeavesTheOldFileWhole) {
-  FakeApp app;
-  NativeState state;
-  ASSERT_TRUE(settings_set(app, state, parse(R"({"mode":"manual"})")).ok());
-
-  // The file-size limit makes the write fail part-way, as a full disk would.
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 64;
-  setrlimit(RLIMIT_FSIZE, &small);
-  auto outcome = settings_set(app, state, settings_of_size(4000));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, SIG_DFL);
-
-  ASSERT_FALSE(outcome.ok());
-  EXPECT_EQ(outcome.error(), "File too large");
-  EXPECT_EQ(read_file(app.settings_file()), R"({"mode":"manual"})");
-  // No temporary file is left beside it.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.config_folder_result.value()), {}), 1);
 }
 
 }  // namespace

@@ -33,8 +33,13 @@
 //                {"ok":false,"error":"The text changed since the replacement."}
 //   clipboard  → stores "text" as the scenario's "clipboard", answers null
 //   status, permission → {"granted": true}
-#include <signal.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -80,6 +85,19 @@ long utf16_length(const std::string& text) {
     if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
   }
   return units;
+}
+
+long process_id() {
+#ifdef _WIN32
+  return _getpid();
+#else
+  return ::getpid();
+#endif
+}
+
+// Until the process is ended from outside.
+[[noreturn]] void stay() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 Json ok(Json result) { return {{"ok", true}, {"result", std::move(result)}}; }
@@ -133,6 +151,11 @@ Json answer_field(Json& scenario, const Json& request) {
 }  // namespace
 
 int main() {
+#ifdef _WIN32
+  // The bytes as they are: no line-end translation, no end-of-file character.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   std::ios::sync_with_stdio(false);
   const char* scenario_path = std::getenv("QUILLORY_BRIDGE_SCENARIO");
   Json scenario = Json::object();
@@ -141,7 +164,7 @@ int main() {
     scenario = Json::parse(read_all(in));
   }
 
-  Json record = {{"pid", static_cast<long>(::getpid())}};
+  Json record = {{"pid", process_id()}};
   const bool reads = scenario.value("readInput", true);
   std::string request_text;
   if (reads) {
@@ -154,7 +177,7 @@ int main() {
   std::this_thread::sleep_for(std::chrono::milliseconds(scenario.value("delayMs", 0L)));
   const bool stays = scenario.value("stay", false);
   if (!reads) {
-    while (stays) ::pause();
+    if (stays) stay();
     return 0;
   }
 
@@ -170,6 +193,6 @@ int main() {
   }
   std::cout << reply << std::flush;
 
-  while (stays) ::pause();
+  if (stays) stay();
   return 0;
 }

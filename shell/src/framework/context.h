@@ -8,14 +8,11 @@
 #include "framework/json.h"
 #include "framework/permissions.h"
 #include "framework/result.h"
+#include "platform/rgba_image.h"
 
 namespace quillory::fw {
 
-struct Icon {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgba;
-};
+using Icon = platform::RgbaImage;
 
 struct WindowConfig {
   std::string label;

@@ -1,20 +1,29 @@
 #pragma once
-#include <unistd.h>
-
 #include <utility>
 
 namespace quillory::platform {
 
-// Owns one open descriptor and closes it exactly once.
+#ifdef _WIN32
+using NativeHandle = void*;  // a HANDLE
+inline constexpr NativeHandle kNoHandle = nullptr;
+#else
+using NativeHandle = int;  // a descriptor
+inline constexpr NativeHandle kNoHandle = -1;
+#endif
+
+// Closes a handle that is open; defined by each platform.
+void close_native_handle(NativeHandle handle);
+
+// Owns one open descriptor (a handle on Windows) and closes it exactly once.
 class FileHandle {
  public:
   FileHandle() = default;
-  explicit FileHandle(int fd) : fd_(fd) {}
-  FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+  explicit FileHandle(NativeHandle handle) : handle_(handle) {}
+  FileHandle(FileHandle&& other) noexcept : handle_(other.release()) {}
   FileHandle& operator=(FileHandle&& other) noexcept {
     if (this != &other) {
       reset();
-      fd_ = other.release();
+      handle_ = other.release();
     }
     return *this;
   }
@@ -22,15 +31,15 @@ class FileHandle {
   FileHandle& operator=(const FileHandle&) = delete;
   ~FileHandle() { reset(); }
 
-  bool valid() const { return fd_ >= 0; }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
+  bool valid() const { return handle_ != kNoHandle; }
+  NativeHandle get() const { return handle_; }
+  NativeHandle release() { return std::exchange(handle_, kNoHandle); }
   void reset() {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (valid()) close_native_handle(std::exchange(handle_, kNoHandle));
   }
 
  private:
-  int fd_ = -1;
+  NativeHandle handle_ = kNoHandle;
 };
 
 }  // namespace quillory::platform

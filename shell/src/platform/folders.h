@@ -10,7 +10,9 @@ namespace quillory::platform {
 Result<std::filesystem::path> executable_path();
 Result<std::filesystem::path> executable_folder();
 
-// The user's configuration home (XDG), and that home joined with the application identifier.
+// The user's configuration home (the roaming application-data folder on Windows,
+// the XDG configuration home elsewhere), and that home joined with the
+// application identifier.
 Result<std::filesystem::path> config_home();
 Result<std::filesystem::path> app_config_folder(const std::string& identifier);
 

@@ -9,8 +9,8 @@
 
 namespace quillory::platform {
 
-// Writes every byte to a non-blocking pipe. false: the reader took too little
-// before the time limit passed.
+// Writes every byte to a child's input pipe (non-blocking on Linux, overlapped
+// on Windows). false: the reader took too little before the time limit passed.
 Result<bool> write_all(const FileHandle& pipe, std::string_view bytes, std::chrono::milliseconds limit);
 
 // At most `size` bytes; 0 at the end of the stream (the writing side has gone).

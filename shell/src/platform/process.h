@@ -1,7 +1,8 @@
 #pragma once
 // Helper programs started with pipes: the child's standard input and output are
-// pipes, its standard error is the null device, and it leads a process group of
-// its own so that ending it also ends whatever it started.
+// pipes, its standard error is the null device, and ending it also ends whatever
+// it started (it leads a process group of its own; on Windows it runs in a job
+// object of its own, with no console window).
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,16 +25,22 @@ class ChildProcess {
   ChildProcess& operator=(ChildProcess&&) = delete;
   ~ChildProcess() { end(); }
 
-  // Kills the whole process group and waits for the child to exit; closes both
-  // pipes. Doing it again does nothing.
+  // Closes both pipes, ends the child with whatever it started and waits for the
+  // child to exit. Doing it again does nothing.
   void end();
 
-  FileHandle input;   // writes to the child's standard input; non-blocking
+  FileHandle input;   // writes to the child's standard input (see write_all)
   FileHandle output;  // reads the child's standard output
 
  private:
+#ifdef _WIN32
+  ChildProcess(FileHandle process, FileHandle job, FileHandle input, FileHandle output);
+  FileHandle process_;
+  FileHandle job_;  // holds the child and everything it starts
+#else
   ChildProcess(int pid, FileHandle input, FileHandle output);
   int pid_;
+#endif
 };
 
 }  // namespace quillory::platform

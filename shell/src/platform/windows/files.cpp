@@ -1,0 +1,109 @@
+#include "platform/files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/file_handle.h"
+#include "platform/utf8.h"
+#include "platform/windows/error_text.h"
+
+namespace quillory::platform {
+namespace {
+
+FileHandle adopt(HANDLE handle) { return FileHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle); }
+
+bool is_folder(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A new, empty file beside the path, under a name nobody else uses.
+Result<std::pair<std::filesystem::path, FileHandle>> create_sibling(const std::filesystem::path& path) {
+  static std::atomic<unsigned long> serial{0};
+  for (;;) {
+    std::filesystem::path temp = path;
+    temp += L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial) + L".tmp";
+    FileHandle file = adopt(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                        nullptr));
+    if (file.valid()) return std::pair{std::move(temp), std::move(file)};
+    if (GetLastError() != ERROR_FILE_EXISTS) return last_error_failure();
+  }
+}
+
+}  // namespace
+
+Status create_folders(const std::filesystem::path& folder) {
+  if (CreateDirectoryW(folder.c_str(), nullptr)) return success();
+  DWORD error = GetLastError();
+  if (error == ERROR_PATH_NOT_FOUND && folder.has_relative_path()) {
+    if (auto parent = create_folders(folder.parent_path()); !parent.ok()) return parent;
+    if (CreateDirectoryW(folder.c_str(), nullptr)) return success();
+    error = GetLastError();
+  }
+  // Something already there is fine only when it is a folder.
+  if (error == ERROR_ALREADY_EXISTS && is_folder(folder)) return success();
+  return fail(system_error_text(error));
+}
+
+bool path_exists(const std::filesystem::path& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+Result<std::string> read_text_file(const std::filesystem::path& path) {
+  FileHandle file = adopt(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return last_error_failure();
+  std::string text;
+  char buffer[8192];
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) return last_error_failure();
+    if (n == 0) break;
+    text.append(buffer, n);
+  }
+  if (!is_valid_utf8(text)) return fail(kInvalidUtf8);
+  return text;
+}
+
+Status replace_file(const std::filesystem::path& path, const std::string& bytes) {
+  auto sibling = create_sibling(path);
+  if (!sibling.ok()) return sibling.failure();
+  auto [temp, file] = std::move(sibling).value();
+
+  auto abandon = [&temp](DWORD error) {
+    DeleteFileW(temp.c_str());
+    return fail(system_error_text(error));
+  };
+  std::string_view left = bytes;
+  while (!left.empty()) {
+    DWORD n = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left.size(), 1 << 20));
+    if (!WriteFile(file.get(), left.data(), chunk, &n, nullptr)) {
+      const DWORD error = GetLastError();
+      file.reset();
+      return abandon(error);
+    }
+    left.remove_prefix(n);
+  }
+  if (!FlushFileBuffers(file.get())) {
+    const DWORD error = GetLastError();
+    file.reset();
+    return abandon(error);
+  }
+  if (!CloseHandle(file.release())) return abandon(GetLastError());
+  if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return abandon(GetLastError());
+  }
+  return success();
+}
+
+Status remove_file(const std::filesystem::path& path) {
+  if (DeleteFileW(path.c_str())) return success();
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return success();
+  return fail(system_error_text(error));
+}
+
+}  // namespace quillory::platform
