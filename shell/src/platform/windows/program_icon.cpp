@@ -15,9 +15,7 @@ struct DestroyIconHandle {
 };
 
 struct DeleteBitmap {
-  void operator()(HBITMAP bitmap) const {
-    if (bitmap) DeleteObject(bitmap);
-  }
+  void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
 };
 using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, DeleteBitmap>;
 
@@ -58,9 +56,8 @@ Result<RgbaImage> load_program_icon(int width, int height) {
   if (!icon) return last_error_failure();
   ICONINFO parts{};
   if (!GetIconInfo(icon.get(), &parts)) return last_error_failure();
-  Bitmap colour(parts.hbmColor), mask(parts.hbmMask);
+  Bitmap colour(parts.hbmColor), mask(parts.hbmMask);  // both are ours to delete
   if (!colour) return fail("The icon has no colour image");
-
   return pixels_of(colour.get());
 }
 
