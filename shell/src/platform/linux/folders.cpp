@@ -12,12 +12,6 @@ Result<std::filesystem::path> executable_path() {
   return exe;
 }
 
-Result<std::filesystem::path> executable_folder() {
-  auto exe = executable_path();
-  if (!exe.ok()) return exe.failure();
-  return exe.value().parent_path();
-}
-
 Result<std::filesystem::path> config_home() {
   // XDG: an unset, empty or relative XDG_CONFIG_HOME means ~/.config.
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -25,12 +19,6 @@ Result<std::filesystem::path> config_home() {
   const char* home = std::getenv("HOME");
   if (!home || !*home) return fail("The configuration folder is unknown: HOME is not set");
   return std::filesystem::path(home) / ".config";
-}
-
-Result<std::filesystem::path> app_config_folder(const std::string& identifier) {
-  auto home = config_home();
-  if (!home.ok()) return home.failure();
-  return home.value() / identifier;
 }
 
 }  // namespace quillory::platform

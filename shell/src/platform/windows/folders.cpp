@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "platform/windows/error_text.h"
-#include "platform/windows/wide.h"
 
 namespace quillory::platform {
 namespace {
@@ -30,12 +29,6 @@ Result<std::filesystem::path> executable_path() {
   }
 }
 
-Result<std::filesystem::path> executable_folder() {
-  auto exe = executable_path();
-  if (!exe.ok()) return exe.failure();
-  return exe.value().parent_path();
-}
-
 Result<std::filesystem::path> config_home() {
   wchar_t* found = nullptr;
   const HRESULT result = SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &found);
@@ -44,12 +37,6 @@ Result<std::filesystem::path> config_home() {
     return fail("The configuration folder is unknown: " + system_error_text(static_cast<unsigned long>(result)));
   }
   return std::filesystem::path(folder.get());
-}
-
-Result<std::filesystem::path> app_config_folder(const std::string& identifier) {
-  auto home = config_home();
-  if (!home.ok()) return home.failure();
-  return home.value() / wide(identifier);
 }
 
 }  // namespace quillory::platform
