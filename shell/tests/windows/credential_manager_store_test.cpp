@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "credential_store_steps.h"
 #include "fake_app.h"
 #include "main/credentials.h"
-#include "credential_store_steps.h"
 
 namespace quillory {
 namespace {

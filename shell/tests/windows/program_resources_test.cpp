@@ -52,7 +52,7 @@ TEST(ProgramResources, VersionInformationNamesQuillory012InUsEnglish) {
   EXPECT_EQ(language[0], 1033);
 
   const std::pair<const wchar_t*, const wchar_t*> strings[] = {
-      {L"CompanyName", L"quillory"},  {L"FileDescription", L"Quillory"}, {L"FileVersion", L"0.1.2"},
+      {L"CompanyName", L"quillory"}, {L"FileDescription", L"Quillory"}, {L"FileVersion", L"0.1.2"},
       {L"ProductName", L"Quillory"}, {L"ProductVersion", L"0.1.2"},
   };
   for (const auto& [key, expected] : strings) {
@@ -65,12 +65,14 @@ TEST(ProgramResources, VersionInformationNamesQuillory012InUsEnglish) {
 TEST(ProgramResources, TheIconGroupHoldsOne256PixelPngImage) {
   const std::string group = resource(RT_GROUP_ICON, kProgramIconId);
   ASSERT_EQ(group.size(), 6u + 14u);  // the header and one entry
-  const auto word = [&](std::size_t at) { return static_cast<unsigned char>(group[at]) | static_cast<unsigned char>(group[at + 1]) << 8; };
-  EXPECT_EQ(word(2), 1);                  // an icon
-  EXPECT_EQ(word(4), 1);                  // one image
-  EXPECT_EQ(word(6), 0);                  // 256 x 256
-  EXPECT_EQ(word(10), 1);                 // one plane
-  EXPECT_EQ(word(12), 32);                // bits per pixel
+  const auto word = [&](std::size_t at) {
+    return static_cast<unsigned char>(group[at]) | static_cast<unsigned char>(group[at + 1]) << 8;
+  };
+  EXPECT_EQ(word(2), 1);    // an icon
+  EXPECT_EQ(word(4), 1);    // one image
+  EXPECT_EQ(word(6), 0);    // 256 x 256
+  EXPECT_EQ(word(10), 1);   // one plane
+  EXPECT_EQ(word(12), 32);  // bits per pixel
   const std::string image = resource(RT_ICON, word(18));
   EXPECT_EQ(static_cast<std::size_t>(word(14) | word(16) << 16), image.size());
   EXPECT_EQ(image.substr(0, 8), "\x89PNG\r\n\x1A\n");
@@ -101,18 +103,18 @@ TEST(ProgramResources, AtItsOwnSizeTheIconHasThePngsPixels) {
     std::uint32_t x, y;
     std::array<int, 4> rgba;
   } samples[] = {
-      {0, 0, clear},       {255, 255, clear},   // corners
-      {128, 20, ground},   {101, 194, ink},     // the foot of the q's stem…
-      {154, 194, ground},  {101, 61, ground},   // …neither mirrored nor upside down
-      {162, 134, ink},                          // the x
+      {0, 0, clear},      {255, 255, clear},  // corners
+      {128, 20, ground},  {101, 194, ink},    // the foot of the q's stem…
+      {154, 194, ground}, {101, 61, ground},  // …neither mirrored nor upside down
+      {162, 134, ink},                        // the x
   };
   for (const auto& s : samples) EXPECT_EQ(pixel(icon.value(), s.x, s.y), s.rgba) << s.x << "," << s.y;
 }
 
 TEST(ProgramResources, TheManifestAsksForCommonControlsSix) {
   const std::string manifest = resource(RT_MANIFEST, 1);
-  for (const char* part : {"name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"",
-                           "processorArchitecture=\"*\""}) {
+  for (const char* part :
+       {"name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"", "processorArchitecture=\"*\""}) {
     EXPECT_NE(manifest.find(part), std::string::npos) << part;
   }
 }

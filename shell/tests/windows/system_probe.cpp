@@ -87,9 +87,8 @@ std::size_t open_handle_count() {
 
 std::size_t thread_count() {
   std::size_t count = 0;
-  walk_snapshot<THREADENTRY32>(TH32CS_SNAPTHREAD, Thread32First, Thread32Next, [&](const THREADENTRY32& t) {
-    count += t.th32OwnerProcessID == GetCurrentProcessId();
-  });
+  walk_snapshot<THREADENTRY32>(TH32CS_SNAPTHREAD, Thread32First, Thread32Next,
+                               [&](const THREADENTRY32& t) { count += t.th32OwnerProcessID == GetCurrentProcessId(); });
   return count;
 }
 

@@ -25,12 +25,11 @@ struct Pipe {
 // and its client end is opened right away, so nobody else can take it.
 Result<Pipe> make_input_pipe() {
   static std::atomic<unsigned long> serial{0};
-  const std::wstring name = L"\\\\.\\pipe\\quillory-bridge-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(++serial);
-  FileHandle ours = adopt(CreateNamedPipeW(name.c_str(),
-                                           PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                           PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, kPipeBuffer,
-                                           kPipeBuffer, 0, nullptr));
+  const std::wstring name =
+      L"\\\\.\\pipe\\quillory-bridge-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial);
+  FileHandle ours = adopt(CreateNamedPipeW(
+      name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+      PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, kPipeBuffer, kPipeBuffer, 0, nullptr));
   if (!ours.valid()) return last_error_failure();
   FileHandle theirs = adopt(CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!theirs.valid()) return last_error_failure();
@@ -111,8 +110,8 @@ Result<ChildProcess> ChildProcess::start(const std::filesystem::path& executable
   if (!in.ok()) return in.failure();
   auto out = make_output_pipe();
   if (!out.ok()) return out.failure();
-  FileHandle null_device = adopt(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                             OPEN_EXISTING, 0, nullptr));
+  FileHandle null_device =
+      adopt(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!null_device.valid()) return last_error_failure();
   auto job = make_job();
   if (!job.ok()) return job.failure();
@@ -130,7 +129,8 @@ Result<ChildProcess> ChildProcess::start(const std::filesystem::path& executable
     return last_error_failure();
   }
   FileHandle process(created.hProcess), thread(created.hThread);
-  if (!AssignProcessToJobObject(job.value().get(), process.get()) || ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+  if (!AssignProcessToJobObject(job.value().get(), process.get()) ||
+      ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
     auto failure = last_error_failure();
     TerminateProcess(process.get(), 1);
     WaitForSingleObject(process.get(), INFINITE);
