@@ -6,26 +6,12 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { StandInBrowser } from "./support/browser";
 import * as dom from "./support/dom";
 import { clearStoredToken } from "./support/keyring";
+import { invoke } from "./support/desktop";
+import { openSection, SECTIONS, signIn } from "./support/mainWindow";
 import { Program } from "./support/program";
 import { StandInService } from "./support/service";
 import { ASSISTANT_TITLE, MAIN_TITLE } from "./support/windows";
 import * as x11 from "./support/x11";
-
-const SECTIONS = ["Discover", "Library", "Learn", "Mood & Intensity", "Word Comparison", "Writing Studio", "Settings"];
-const SIGNS: Record<string, string> = {
-  Discover: "◈",
-  Library: "▤",
-  Learn: "◷",
-  "Mood & Intensity": "✦",
-  "Word Comparison": "⇄",
-  "Writing Studio": "⌁",
-  Settings: "⚙",
-};
-const HEADINGS: Record<string, string> = {
-  Discover: "Find the word you mean.",
-  Learn: "Make good words your own.",
-  "Writing Studio": "Keep your voice. Find your words.",
-};
 
 const PALETTES = {
   dark: { bg: "#111817", surface: "#18211f", soft: "#1f2b27", border: "#2d3b35", gold: "#d5bc89" },
@@ -65,21 +51,6 @@ async function start(): Promise<{ main: Page; id: string }> {
   return { main, id };
 }
 
-type Desktop = { quilloryDesktop: { invoke(n: string, a: unknown): Promise<unknown> } };
-
-/** Calls a native command as the page does. */
-function invoke(page: Page, name: string, args: unknown = {}): Promise<unknown> {
-  return page.evaluate(([n, a]) => (window as unknown as Desktop).quilloryDesktop.invoke(n as string, a), [name, args] as const);
-}
-
-/** Stores a token of the stand-in account through the program, and starts the page again with it. */
-async function signIn(main: Page): Promise<void> {
-  const token = service.issueToken();
-  await invoke(main, "credential_set", { token });
-  await main.reload();
-  await dom.waitForText(main, ".account-name", "Ada Lovelace");
-}
-
 /** A word card's heading, once the cards are there. */
 const card = (word: string) => [".word-card h3", word] as const;
 
@@ -96,11 +67,6 @@ async function setTheme(main: Page, theme: Theme): Promise<void> {
     await dom.click(main, ".workspace > header button.quiet");
     await main.waitForTimeout(100);
   }
-}
-
-async function openSection(main: Page, section: string): Promise<void> {
-  await dom.click(main, ".sidebar nav button", `${SIGNS[section]}${section}`);
-  await main.waitForFunction((h) => document.querySelector("h1")?.textContent === h, HEADINGS[section] ?? section);
 }
 
 /** Points of the window whose colour is a palette colour, found from the page's own layout. */
@@ -168,7 +134,7 @@ describe("the main window", () => {
 
   it("shows every section signed in, in both themes, wide and at the breakpoint", async () => {
     const { main, id } = await start();
-    await signIn(main);
+    await signIn(service, main);
     await main.waitForFunction(() => document.querySelectorAll(".word-card").length === 24);
     expect(await main.evaluate(() => document.querySelector(".notice"))).toBeNull();
     await tour(main, id, "signed-in");
@@ -179,7 +145,7 @@ describe("the assistant window", () => {
   it("has its narrow layout and the palette of the theme set in the main window", async () => {
     const { main } = await start();
     const { assistant } = await program!.pages();
-    await signIn(main);
+    await signIn(service, main);
     await setTheme(main, "dark");
     await openSection(main, "Settings");
     await dom.click(main, "label.check", "Allow selected text and nearby context from other apps to be sent to Quillory and OpenAI for AI analysis");
@@ -246,12 +212,7 @@ describe("states of the look", () => {
     await dom.click(main, ".sidebar-bottom button", "Resume");
 
     await openSection(main, "Settings");
-    const themeList = await main.evaluate(() => {
-      const label = [...document.querySelectorAll("label")].find((l) => l.firstChild?.textContent === "Theme")!;
-      label.querySelector("select")!.id = "theme-list";
-      return "#theme-list";
-    });
-    await dom.choose(main, themeList, "system");
+    await dom.choose(main, await dom.listLabelled(main, "Theme"), "system");
     await main.waitForFunction(() => document.documentElement.dataset.theme === "system");
     const background = () => main.evaluate(() => getComputedStyle(document.body).backgroundColor);
     await main.emulateMedia({ colorScheme: "light" });
@@ -270,7 +231,7 @@ describe("states of the look", () => {
 describe("signed in", () => {
   it("searches by meaning and opens a word in the dialog, which Escape closes", async () => {
     const { main, id } = await start();
-    await signIn(main);
+    await signIn(service, main);
     await setTheme(main, "dark");
     await dom.type(main, ".searchbar input", "calm");
     await dom.click(main, ".searchbar button", "Find words");
@@ -290,7 +251,7 @@ describe("signed in", () => {
 
   it("changes a word's learning status in the Library at the service", async () => {
     const { main } = await start();
-    await signIn(main);
+    await signIn(service, main);
     await openSection(main, "Library");
     const serene = 'select[aria-label="Learning status for serene"]';
     await main.waitForFunction((s) => document.querySelector(s), serene);
@@ -302,7 +263,7 @@ describe("signed in", () => {
 
   it("finds alternatives in Writing Studio for a selected phrase and previews one in place", async () => {
     const { main, id } = await start();
-    await signIn(main);
+    await signIn(service, main);
     await setTheme(main, "dark");
     await openSection(main, "Writing Studio");
     await dom.type(main, "textarea", "The results were very good.");

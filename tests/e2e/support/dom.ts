@@ -43,6 +43,19 @@ export async function choose(page: Page, selector: string, optionText: string): 
   for (let i = 0; i < Math.abs(steps); i++) await page.keyboard.press(steps > 0 ? "ArrowDown" : "ArrowUp");
 }
 
+/** A selector for the choice list inside the label that begins with this text. */
+export async function listLabelled(page: Page, label: string): Promise<string> {
+  const id = `list-${label.toLowerCase().replace(/[^a-z]+/g, "-")}`;
+  await page.evaluate(
+    ([l, i]) => {
+      const found = [...document.querySelectorAll("label")].find((e) => e.firstChild?.textContent === l);
+      found!.querySelector("select")!.id = i;
+    },
+    [label, id] as const,
+  );
+  return `#${id}`;
+}
+
 export async function waitForText(page: Page, selector: string, text: string, ms = 15_000): Promise<void> {
   await page.waitForFunction(
     ([s, t]) => [...document.querySelectorAll(s)].some((e) => e.textContent === t),

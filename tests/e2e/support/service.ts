@@ -14,6 +14,8 @@ export interface Recorded {
   body: string;
   /** The body parsed as JSON, or undefined when it is empty or not JSON. */
   json: unknown;
+  /** The client went away before it had the answer. */
+  aborted: boolean;
 }
 
 export interface Reply {
@@ -24,7 +26,8 @@ export interface Reply {
   text?: string;
 }
 
-export type Handler = (request: Recorded) => Reply;
+/** An answer at once, or later: a reply that never settles leaves the request open until the client gives up. */
+export type Handler = (request: Recorded) => Reply | Promise<Reply>;
 
 export interface Pairing {
   device: string;
@@ -109,6 +112,11 @@ export class StandInService {
     this.overrides.set(route, handler);
   }
 
+  /** Gives the route its canned answer again. */
+  off(route: string): void {
+    this.overrides.delete(route);
+  }
+
   /** The requests received for "METHOD /path", in order. */
   received(route: string): Recorded[] {
     return this.requests.filter((r) => `${r.method} ${r.path.split("?")[0]}` === route);
@@ -159,14 +167,17 @@ export class StandInService {
       } catch {
         json = undefined;
       }
-      const recorded: Recorded = { method: req.method ?? "GET", path, headers: req.headers, body, json };
+      const recorded: Recorded = { method: req.method ?? "GET", path, headers: req.headers, body, json, aborted: false };
       this.requests.push(recorded);
+      res.once("close", () => (recorded.aborted = !res.writableFinished));
       const route = `${recorded.method} ${path.split("?")[0]}`;
       const override = this.overrides.get(route);
-      const reply = override ? override(recorded) : this.canned(recorded, route);
-      const type = reply.text !== undefined && reply.json === undefined ? "text/html; charset=utf-8" : "application/json";
-      res.writeHead(reply.status ?? 200, { "content-type": type, ...cors, ...reply.headers });
-      res.end(reply.text ?? (reply.json === undefined ? "" : JSON.stringify(reply.json)));
+      void Promise.resolve(override ? override(recorded) : this.canned(recorded, route)).then((reply) => {
+        if (res.destroyed) return;
+        const type = reply.text !== undefined && reply.json === undefined ? "text/html; charset=utf-8" : "application/json";
+        res.writeHead(reply.status ?? 200, { "content-type": type, ...cors, ...reply.headers });
+        res.end(reply.text ?? (reply.json === undefined ? "" : JSON.stringify(reply.json)));
+      });
     });
   }
 

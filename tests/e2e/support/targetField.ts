@@ -1,7 +1,7 @@
 // The text field of another application, as the stand-in bridge in its field mode plays it: the
 // field lives in the scenario file, which each bridge run reads and writes back, and every run
 // is recorded.
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
@@ -32,6 +32,16 @@ export class TargetField {
     return this.read().field as Field;
   }
 
+  /** The user moves on to another field, or selects something else in this one. */
+  set field(field: Field) {
+    this.write({ ...this.read(), field });
+  }
+
+  /** What the bridge was last asked to put on the clipboard, if anything. */
+  get clipboard(): string | undefined {
+    return this.read().clipboard as string | undefined;
+  }
+
   /** The commands of every bridge run so far, in order. */
   commands(): string[] {
     const runs = join(this.folder, "runs");
@@ -50,7 +60,10 @@ export class TargetField {
     return JSON.parse(readFileSync(this.env.QUILLORY_BRIDGE_SCENARIO, "utf8"));
   }
 
+  /** In one step, as the bridge writes it: a bridge run never reads half a file. */
   private write(scenario: Record<string, unknown>): void {
-    writeFileSync(this.env.QUILLORY_BRIDGE_SCENARIO, JSON.stringify(scenario));
+    const file = this.env.QUILLORY_BRIDGE_SCENARIO;
+    writeFileSync(`${file}.mine`, JSON.stringify(scenario));
+    renameSync(`${file}.mine`, file);
   }
 }

@@ -20,6 +20,12 @@ export function corner(outer: x11.Geometry): { x: number; y: number } {
   return { x: SCREEN.width - outer.width - 12, y: SCREEN.height - outer.height - 40 };
 }
 
+/** Where the assistant window's frame belongs beside a selection's anchor: at it, kept within the margins. */
+export function besideAnchor(outer: x11.Geometry, anchor: { x: number; y: number }): { x: number; y: number } {
+  const far = corner(outer);
+  return { x: Math.min(Math.max(anchor.x, 12), far.x), y: Math.min(Math.max(anchor.y, 12), far.y) };
+}
+
 /** Waits for the assistant window to be shown and to have settled where the window manager put it. */
 export async function shownAssistant(id: string): Promise<x11.Geometry> {
   await x11.waitFor("the assistant window to show", () => isShown(ASSISTANT_TITLE, id));

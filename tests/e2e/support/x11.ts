@@ -43,14 +43,31 @@ export function geometry(id: string): Geometry {
   return { x: value("X"), y: value("Y"), width: value("WIDTH"), height: value("HEIGHT") };
 }
 
+/** The program's icons in the tray host, one per running program: their window and centre. */
+export function trayIcons(): { id: string; x: number; y: number }[] {
+  const tree = tryRun("xwininfo", ["-root", "-tree"]) ?? "";
+  return tree.split("\n").flatMap((line) => {
+    if (!/"Quillory": \("quillory" "Quillory"\)\s+\d+x\d+/.test(line)) return [];
+    const m = /^\s*(0x[0-9a-f]+) .*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(\d+)\+(\d+)\s*$/.exec(line);
+    if (!m) return [];
+    const [width, height, x, y] = m.slice(2).map(Number);
+    return width < 64 && height < 64 ? [{ id: m[1], x: x + Math.floor(width / 2), y: y + Math.floor(height / 2) }] : [];
+  });
+}
+
 /** The centre of the program's icon in the tray host, or null while it has none. */
 export function trayIcon(): { x: number; y: number } | null {
-  const tree = tryRun("xwininfo", ["-root", "-tree"]) ?? "";
-  const line = tree.split("\n").find((l) => /"Quillory": \("quillory" "Quillory"\)\s+\d+x\d+/.test(l) && /\+\d+\+\d+\s*$/.test(l));
-  const m = line && /(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(\d+)\+(\d+)\s*$/.exec(line);
-  if (!m) return null;
-  const [width, height, x, y] = m.slice(1).map(Number);
-  return width < 64 && height < 64 ? { x: x + Math.floor(width / 2), y: y + Math.floor(height / 2) } : null;
+  return trayIcons()[0] ?? null;
+}
+
+const TRAY_ITEMS = ["Open Quillory", "Pause assistance", "Quit Quillory"] as const;
+
+/** Chooses an item of the tray icon's menu with the keyboard, as a user does. */
+export async function chooseFromTray(item: (typeof TRAY_ITEMS)[number], icon?: { x: number; y: number }): Promise<void> {
+  const at = icon ?? (await waitFor("the tray icon", () => trayIcon()));
+  click(at.x, at.y, 3);
+  await new Promise((r) => setTimeout(r, 500));
+  key(...Array<string>(TRAY_ITEMS.indexOf(item) + 1).fill("Down"), "Return");
 }
 
 export function key(...keys: string[]): void {
