@@ -1,21 +1,25 @@
 // Assistance as a user meets it: a selection in another application's text field, the shortcut,
-// the assistant window's suggestions from the service, Apply and Undo in that field, Dismiss;
-// and the automatic check in the hybrid mode, which shows the assistant without taking the focus
-// and leaves an ignored phrase alone.
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+// the assistant window's suggestions from the service, Apply and Undo in that field, Dismiss,
+// Copy, and the window beside the selection; the automatic check in the hybrid mode, which shows
+// the assistant without taking the focus, leaves an ignored phrase alone and sends nothing it
+// must not; "Pause assistance" from the tray and "Sign out" while a suggestion is on show.
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Locator, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { cloneDefaultSettings } from "../../web/settings/model";
 import { StandInBrowser } from "./support/browser";
+import * as dom from "./support/dom";
 import { statusReads } from "./support/dom";
-import { clearStoredToken } from "./support/keyring";
+import { clearStoredToken, storedToken } from "./support/keyring";
+import { openSection, signIn } from "./support/mainWindow";
 import { Program } from "./support/program";
 import { invoke } from "./support/desktop";
-import { StandInService, type Recorded } from "./support/service";
+import { StandInService, type Recorded, type Reply } from "./support/service";
+import * as data from "./support/service-data";
 import { TargetField, type Field } from "./support/targetField";
-import { ASSISTANT_TITLE, MAIN_TITLE } from "./support/windows";
+import { ASSISTANT_TITLE, MAIN_TITLE, besideAnchor, onlyWindow } from "./support/windows";
 import * as x11 from "./support/x11";
 
 const PASSAGE = "The results were very good.";
@@ -26,6 +30,10 @@ let browser: StandInBrowser;
 let target: TargetField;
 let configHome: string;
 let program: Program | null = null;
+let holder: { id: string; stop(): void } | null = null;
+
+const AI = "POST /api/native/v1/ai";
+const BLOCKED = "Text capture blocked by privacy or selection rules.";
 
 beforeAll(async () => {
   service = await StandInService.start();
@@ -37,6 +45,9 @@ beforeEach(() => {
   configHome = mkdtempSync(join(tmpdir(), "quillory-e2e-"));
 });
 afterEach(async () => {
+  holder?.stop();
+  holder = null;
+  service.off(AI);
   clearStoredToken();
   await program?.stop();
   program = null;
@@ -45,10 +56,18 @@ afterEach(async () => {
   rmSync(configHome, { recursive: true, force: true });
 });
 
+const settingsFile = () => join(configHome, "app.quillory.desktop", "settings.json");
+const storedSettings = (): Record<string, unknown> => JSON.parse(readFileSync(settingsFile(), "utf8"));
+
 async function start(settings: Record<string, unknown>): Promise<{ main: Page; assistant: Page }> {
-  const folder = join(configHome, "app.quillory.desktop");
-  mkdirSync(folder, { recursive: true });
-  writeFileSync(join(folder, "settings.json"), JSON.stringify({ ...cloneDefaultSettings(), contextConsent: true, ...settings }));
+  mkdirSync(join(configHome, "app.quillory.desktop"), { recursive: true });
+  writeFileSync(settingsFile(), JSON.stringify({ ...cloneDefaultSettings(), contextConsent: true, ...settings }));
+  return run();
+}
+
+/** Starts the program, or starts it again, on the configuration as it stands. */
+async function run(): Promise<{ main: Page; assistant: Page }> {
+  await program?.stop();
   program = await Program.start({ configHome, env: { ...browser.env, ...target.env } });
   return program.pages();
 }
@@ -80,6 +99,21 @@ const refinements = (): Recorded[] => service.received("POST /api/native/v1/ai")
 const visibleAssistant = () => x11.windowsTitled(ASSISTANT_TITLE, true).length > 0;
 
 const headings = (assistant: Page) => assistant.locator(".suggestion h3").allTextContents();
+
+/** The main window's sidebar offers to resume. */
+const showsPaused = (main: Page) => main.waitForFunction(() => document.querySelector(".sidebar-bottom button")?.textContent === "Resume");
+
+const captures = () => target.commands().filter((c) => c === "capture").length;
+
+/** Waits for the assistant window to show this selection with this status line, both at once. */
+async function showsCapture(assistant: Page, selection: string, status: string): Promise<void> {
+  await assistant.waitForFunction(
+    ([quote, line]) =>
+      document.querySelector("blockquote")?.textContent === quote && document.querySelector('[role="status"]')?.textContent === line,
+    [selection, status],
+    { timeout: 15_000 },
+  );
+}
 
 describe("assistance", () => {
   it("shortcut, suggestions, Apply, Undo and Dismiss in another application's field", async () => {
@@ -143,5 +177,136 @@ describe("assistance", () => {
     await x11.waitFor("two more automatic captures", () => target.commands().filter((c) => c === "capture").length >= captures + 2, 40_000);
     expect(visibleAssistant()).toBe(false);
     expect(refinements()).toHaveLength(sentBefore + 1);
+  });
+});
+
+describe("the manual road", () => {
+  it("near-selection, chosen in Settings and kept across a restart, puts the assistant beside the selection; Copy reaches the clipboard", async () => {
+    let { main, assistant } = await start({});
+    await openSection(main, "Settings");
+    await dom.choose(main, await dom.listLabelled(main, "Floating panel"), "Near selection when available");
+    await x11.waitFor("the choice to be saved", () => storedSettings().floating === "near-selection");
+
+    ({ main, assistant } = await run());
+    await signIn(service, main);
+    await openSection(main, "Settings");
+    const list = await dom.listLabelled(main, "Floating panel");
+    expect(await main.evaluate((css) => document.querySelector<HTMLSelectElement>(css)!.selectedOptions[0].text, list)).toBe("Near selection when available");
+
+    const id = onlyWindow(ASSISTANT_TITLE);
+    holder = await x11.startFocusHolder();
+    // Within the margins the window's corner goes to the anchor; near the right edge it stays inside.
+    for (const [n, anchor] of [{ x: 600, y: 300 }, { x: 1800, y: 100 }].entries()) {
+      target.field = { ...FIELD, anchorX: anchor.x, anchorY: anchor.y };
+      x11.key("ctrl+shift+m");
+      const placed = await x11.waitFor("the assistant window beside the selection", () => {
+        if (!visibleAssistant()) return null;
+        const outer = x11.outerGeometry(id);
+        const want = besideAnchor(outer, anchor);
+        return outer.x === want.x && outer.y === want.y && outer;
+      });
+      if (n === 1) expect(placed.x).toBeLessThan(anchor.x);
+      expect(x11.activeWindow()).toBe(holder.id);
+      await statusReads(assistant, "Review a suggestion before applying it.");
+      if (n === 0) x11.screenshot("assistant-near-selection");
+    }
+
+    const second = data.refineResult("very good").suggestions[1];
+    await button(assistant.locator(".suggestion").nth(1), "Copy").click({ force: true });
+    await statusReads(assistant, "Copied. Paste it where you want it.");
+    expect(target.clipboard).toBe(second.replacement);
+    expect(target.commands().at(-1)).toBe("clipboard");
+    expect(target.field.text).toBe(PASSAGE);
+    await assistant.evaluate(() => document.querySelector('[role="status"]')!.scrollIntoView());
+    x11.screenshot("assistant-copied");
+  });
+});
+
+describe("the automatic road's refusals", () => {
+  // Each one a capture the stand-in bridge hands over on a tick; none may reach the service.
+  const REFUSED: { why: string; field: Field; selection: string }[] = [
+    { why: "an application not allowed", field: { ...FIELD, app: "other.exe" }, selection: "very good" },
+    { why: "a password field", field: { ...FIELD, start: 4, end: 11, sensitive: true }, selection: "results" },
+    { why: "a capture older than 30 s", field: { ...FIELD, start: 22, end: 26, createdAt: Date.now() - 31_000 }, selection: "good" },
+  ];
+
+  it("refuses a capture of an app not allowed, of a password field or older than 30 s, and captures nothing while paused", { timeout: 150_000 }, async () => {
+    const { main, assistant } = await start({ mode: "hybrid", autoConsent: true, minimumConfidence: 0, allowApps: ["notes.exe"], frequencyMs: 15_000 });
+    const sentBefore = refinements().length;
+    await signIn(service, main);
+
+    for (const { why, field, selection } of REFUSED) {
+      target.field = field;
+      const before = captures();
+      await x11.waitFor(`the automatic capture of ${why}`, () => captures() > before, 25_000);
+      // The tick shows the assistant; the assistant judges the capture, refuses it and releases it.
+      await showsCapture(assistant, selection, BLOCKED);
+      expect(visibleAssistant()).toBe(true);
+      expect(refinements()).toHaveLength(sentBefore);
+      if (why === REFUSED[0].why) x11.screenshot("automatic-refused");
+    }
+
+    await button(assistant, "Dismiss").click({ force: true });
+    await x11.waitFor("the assistant window to hide", () => !visibleAssistant());
+    await x11.chooseFromTray("Pause assistance");
+    await showsPaused(main);
+    target.field = FIELD;
+    const before = captures();
+    await new Promise((r) => setTimeout(r, 17_000)); // more than one interval
+    expect(captures()).toBe(before);
+    expect(visibleAssistant()).toBe(false);
+    expect(refinements()).toHaveLength(sentBefore);
+  });
+});
+
+describe("while a suggestion runs", () => {
+  it("Pause assistance from the tray aborts the request, and both windows keep assistance paused", async () => {
+    const { main, assistant } = await start({});
+    await signIn(service, main, assistant);
+    service.on(AI, () => new Promise<Reply>(() => {})); // the service never answers
+    const before = refinements().length;
+
+    x11.key("ctrl+shift+m");
+    await x11.waitFor("the request", () => refinements().length > before);
+    const [request] = refinements().slice(before);
+    await statusReads(assistant, "Considering your wording…");
+
+    await x11.chooseFromTray("Pause assistance");
+    await x11.waitFor("the request to be aborted", () => request.aborted);
+    await x11.waitFor("the settings file to say paused", () => storedSettings().paused === true);
+    await showsPaused(main);
+    // The capture is released: the assistant shows its prompt and nothing is left to apply.
+    await dom.waitForText(assistant, "p", "Select a phrase in a supported app, then press CommandOrControl+Shift+M.");
+    expect(await invoke(main, "apply_text", { replacement: "x", undo: false })).toEqual({ ok: false, error: "Capture a selection first" });
+    x11.screenshot("paused-while-suggesting");
+
+    // The assistant window's own copy is paused too: a new selection is refused there and not sent.
+    x11.key("ctrl+shift+m");
+    await showsCapture(assistant, "very good", BLOCKED);
+    expect(refinements()).toHaveLength(before + 1);
+    expect(storedSettings()).toMatchObject({ paused: true, mode: "manual", contextConsent: true });
+  });
+
+  it("Sign out in the main window ends the assistant's suggestion too, and the next selection asks for an account", async () => {
+    const { main, assistant } = await start({});
+    const token = await signIn(service, main, assistant);
+    x11.key("ctrl+shift+m");
+    await x11.waitFor("the assistant window", visibleAssistant);
+    await statusReads(assistant, "Review a suggestion before applying it.");
+
+    await dom.click(main, "button", "Sign out");
+    await x11.waitFor("the assistant window to hide", () => !visibleAssistant());
+    await dom.waitForText(main, "button", "Connect account");
+    expect(service.tokens.get(token)).toEqual({ revoked: true });
+    expect(storedToken()).toBeNull();
+    expect(await assistant.evaluate(() => document.querySelector("blockquote"))).toBeNull();
+    expect(await invoke(assistant, "apply_text", { replacement: "x", undo: false })).toEqual({ ok: false, error: "Capture a selection first" });
+
+    const sent = refinements().length;
+    x11.key("ctrl+shift+m");
+    await x11.waitFor("the assistant window", visibleAssistant);
+    await showsCapture(assistant, "very good", "Connect your account first.");
+    expect(refinements()).toHaveLength(sent);
+    x11.screenshot("signed-out-assistant");
   });
 });

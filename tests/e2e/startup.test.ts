@@ -1,10 +1,12 @@
 // The program starts as a user meets it: both windows from the embedded page,
 // the tray, the policy, the command channel, the settings file, and its exits.
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { invoke } from "./support/desktop";
+import { invoke, listen, received, until } from "./support/desktop";
+import { statusReads } from "./support/dom";
+import { clearStoredToken } from "./support/keyring";
 import { Program, serviceOrigin } from "./support/program";
 import { StandInService } from "./support/service";
 import { ASSISTANT_TITLE, MAIN_TITLE } from "./support/windows";
@@ -14,7 +16,10 @@ import * as x11 from "./support/x11";
 let service: StandInService;
 let program: Program | null = null;
 
+const pidOf = (id: string) => Number(/= (\d+)/.exec(x11.property(id, "_NET_WM_PID") ?? "")?.[1]);
+
 beforeAll(async () => {
+  clearStoredToken();
   service = await StandInService.start();
   service.on("GET /api/native/ping", () => ({ json: { ok: true } }));
 });
@@ -54,7 +59,13 @@ describe("start-up", () => {
     });
     expect(fontReady).toBe(true);
 
+    // Without settings and without an account, both windows say what to do first; nothing is saved.
+    await statusReads(main, "Connect your account first.");
+    await statusReads(assistant, "Connect your account first.");
+    expect(existsSync(join(program.configHome, "app.quillory.desktop", "settings.json"))).toBe(false);
+
     await x11.waitFor("the tray icon", () => x11.trayIcon());
+    await main.evaluate(() => document.querySelector('[role="status"]')!.scrollIntoView());
     x11.screenshot("startup");
   });
 
@@ -122,6 +133,47 @@ describe("start-up", () => {
     x11.screenshot("tray-menu");
     x11.key("Up", "Return"); // the last item: "Quit Quillory"
     expect(await program.exit()).toEqual({ code: 0, signal: null });
+  });
+});
+
+describe("a second start", () => {
+  it("runs a second, independent program with its own windows and tray icon", async () => {
+    const configHome = mkdtempSync(join(tmpdir(), "quillory-e2e-"));
+    const first = await Program.start({ configHome });
+    const { main: firstMain } = await first.pages();
+    await x11.waitFor("the first tray icon", () => x11.trayIcons().length === 1);
+    program = await Program.start({ configHome });
+    try {
+      const { main: secondMain } = await program.pages();
+      await x11.waitFor("both main windows", () => x11.windowsTitled(MAIN_TITLE, true).length === 2);
+      expect(x11.windowsTitled(ASSISTANT_TITLE)).toHaveLength(2);
+      const icons = await x11.waitFor("a tray icon for each", () => {
+        const found = x11.trayIcons();
+        return found.length === 2 && found;
+      });
+      x11.screenshot("second-instance");
+
+      // Each answers its own tray icon only.
+      const firstIcon = icons.find((icon) => pidOf(icon.id) === first.child.pid);
+      expect(firstIcon).toBeDefined();
+      await listen(firstMain, "quillory:pause");
+      await listen(secondMain, "quillory:pause");
+      await x11.chooseFromTray("Pause assistance", firstIcon);
+      await until("the first program's pause", async () => (await received(firstMain, "quillory:pause")).length === 1);
+      await new Promise((r) => setTimeout(r, 300));
+      expect(await received(secondMain, "quillory:pause")).toEqual([]);
+
+      // Quitting the first leaves the second running.
+      await x11.chooseFromTray("Quit Quillory", firstIcon);
+      expect(await first.exit()).toEqual({ code: 0, signal: null });
+      expect(program.child.exitCode).toBeNull();
+      expect(await invoke(secondMain, "distribution_info")).toEqual({ ok: true, value: { platform: "windows", storeBuild: false } });
+      expect(x11.windowsTitled(MAIN_TITLE, true)).toHaveLength(1);
+    } finally {
+      await first.stop();
+      await program.stop();
+      rmSync(configHome, { recursive: true, force: true });
+    }
   });
 });
 

@@ -3,7 +3,9 @@
 import { afterEach, beforeAll, afterAll, describe, expect, it } from "vitest";
 import { Program } from "./support/program";
 import { invoke, listen, received } from "./support/desktop";
+import * as dom from "./support/dom";
 import { StandInService } from "./support/service";
+import { TargetField } from "./support/targetField";
 import { ASSISTANT_TITLE, MAIN_TITLE, corner, isShown, onlyWindow, shownAssistant } from "./support/windows";
 import * as x11 from "./support/x11";
 
@@ -22,8 +24,8 @@ const running = (pid: number) => {
   }
 };
 
-async function start(): Promise<Program> {
-  const program = await Program.start();
+async function start(env: Record<string, string> = {}): Promise<Program> {
+  const program = await Program.start({ env });
   programs.push(program);
   return program;
 }
@@ -91,14 +93,7 @@ describe("the assistant window", () => {
 });
 
 describe("the main window", () => {
-  async function openFromTray(): Promise<void> {
-    const icon = await x11.waitFor("the tray icon", () => x11.trayIcon());
-    x11.click(icon.x, icon.y, 3);
-    await new Promise((r) => setTimeout(r, 500));
-    x11.key("Down", "Return"); // the first item: "Open Quillory"
-  }
-
-  it("hides while background is on, and comes back from the tray", async () => {
+  it("hides while background is on, comes back from the tray, and Quit still ends the program", async () => {
     const program = await start();
     const { main } = await program.pages();
     expect(await invoke(main, "settings_set", { settings: { version: 1, background: true } })).toEqual({ ok: true, value: null });
@@ -109,37 +104,48 @@ describe("the main window", () => {
     await x11.waitFor("the main window to hide", () => x11.windowsTitled(MAIN_TITLE, true).length === 0);
     expect(x11.windowsTitled(MAIN_TITLE)).toEqual([id]);
 
-    await openFromTray();
+    await x11.chooseFromTray("Open Quillory");
     await x11.waitFor("the main window to show", () => x11.windowsTitled(MAIN_TITLE, true).length === 1);
     await x11.waitFor("the main window to have the focus", () => x11.activeWindow() === id);
     expect(await invoke(main, "settings_get")).toEqual({ ok: true, value: '{"background":true,"version":1}' });
-  });
-
-  it("is destroyed without background, and the program runs on until Quit", async () => {
-    const program = await start();
-    const { main, assistant: assistantPage } = await program.pages();
-    expect(await invoke(main, "settings_set", { settings: { version: 1, background: "true" } })).toEqual({ ok: true, value: null });
-    const id = onlyWindow(MAIN_TITLE);
-    await x11.waitFor("the main window to have the focus", () => x11.activeWindow() === id);
 
     x11.clickCloseButton(id);
-    await x11.waitFor("the main window to go", () => x11.windowsTitled(MAIN_TITLE).length === 0);
-    await new Promise((r) => setTimeout(r, 500));
-    expect(program.child.exitCode).toBeNull();
-
-    await openFromTray();
-    await new Promise((r) => setTimeout(r, 1000));
-    expect(x11.windowsTitled(MAIN_TITLE)).toEqual([]);
-
-    const assistant = onlyWindow(ASSISTANT_TITLE);
-    expect(await invoke(assistantPage, "show_assistant")).toEqual({ ok: true, value: null });
-    await x11.waitFor("the assistant window to show", () => visible(assistant));
-
-    const icon = await x11.waitFor("the tray icon", () => x11.trayIcon());
-    x11.click(icon.x, icon.y, 3);
-    await new Promise((r) => setTimeout(r, 500));
-    x11.key("Up", "Return"); // "Quit Quillory"
+    await x11.waitFor("the main window to hide again", () => x11.windowsTitled(MAIN_TITLE, true).length === 0);
+    x11.screenshot("close-rules-background-on");
+    await x11.chooseFromTray("Quit Quillory");
     expect(await program.exit()).toEqual({ code: 0, signal: null });
+  });
+
+  it("is destroyed without background; the shortcut and the assistant work on until Quit", async () => {
+    const target = TargetField.create({ app: "notes.exe", text: "The results were very good.", start: 17, end: 26 });
+    try {
+      const program = await start(target.env);
+      const { main, assistant: assistantPage } = await program.pages();
+      expect(await invoke(main, "settings_set", { settings: { version: 1, background: "true" } })).toEqual({ ok: true, value: null });
+      const id = onlyWindow(MAIN_TITLE);
+      await x11.waitFor("the main window to have the focus", () => x11.activeWindow() === id);
+
+      x11.clickCloseButton(id);
+      await x11.waitFor("the main window to go", () => x11.windowsTitled(MAIN_TITLE).length === 0);
+      await new Promise((r) => setTimeout(r, 500));
+      expect(program.child.exitCode).toBeNull();
+
+      await x11.chooseFromTray("Open Quillory");
+      await new Promise((r) => setTimeout(r, 1000));
+      expect(x11.windowsTitled(MAIN_TITLE)).toEqual([]);
+
+      // The shortcut the main window registered when it loaded outlives it.
+      const assistant = onlyWindow(ASSISTANT_TITLE);
+      x11.key("ctrl+shift+m");
+      await x11.waitFor("the assistant window to show", () => visible(assistant));
+      await dom.waitForText(assistantPage, "blockquote", "very good");
+      x11.screenshot("close-rules-background-off");
+
+      await x11.chooseFromTray("Quit Quillory");
+      expect(await program.exit()).toEqual({ code: 0, signal: null });
+    } finally {
+      target.remove();
+    }
   });
 });
 
