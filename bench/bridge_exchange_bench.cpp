@@ -5,32 +5,18 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
-#include "fake_app.h"
-#include "main/bridge_client.h"
+#include "bare_bridge.h"
+#include "measure.h"
 
 extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 300;
 constexpr int kWarmUp = 20;
-
-double milliseconds_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
 
 // posix_spawn with standard input and output on the null device, then waitpid.
 bool bare_spawn(const char* path) {
@@ -49,31 +35,23 @@ bool bare_spawn(const char* path) {
 }  // namespace
 
 int main() {
-  using namespace quillory;
-  ::unsetenv("QUILLORY_BRIDGE_SCENARIO");  // the stand-in's instant answer
-  testing::FakeApp app;
-  const auto folder = app.resource_folder().value() / "binaries";
-  std::filesystem::create_directories(folder);
-  std::filesystem::create_symlink(QUILLORY_STAND_IN_BRIDGE, folder / "quillory-selection");
-
+  BareBridge bridge;
   std::vector<double> exchanges, spawns;
   for (int round = 0; round < kWarmUp + kRounds; ++round) {
     // Alternating, so both feel the same machine load.
-    auto start = Clock::now();
-    auto reply = run_bridge_request(app, Json{{"command", "status"}});
-    const double exchange = milliseconds_since(start);
-    if (!reply.ok()) {
-      std::fprintf(stderr, "The exchange failed: %s\n", reply.error().c_str());
+    const auto exchange = bridge.exchange_ms(quillory::Json{{"command", "status"}});
+    if (!exchange) {
+      std::fprintf(stderr, "The exchange failed\n");
       return 1;
     }
-    start = Clock::now();
+    const auto start = Clock::now();
     if (!bare_spawn(QUILLORY_STAND_IN_BRIDGE)) {
       std::fprintf(stderr, "The stand-in bridge could not be started\n");
       return 1;
     }
     const double spawn = milliseconds_since(start);
     if (round >= kWarmUp) {
-      exchanges.push_back(exchange);
+      exchanges.push_back(*exchange);
       spawns.push_back(spawn);
     }
   }

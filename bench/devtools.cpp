@@ -53,6 +53,22 @@ bool DevTools::connect(const QString& socket_url, int wait_ms) {
   return spin_until([&] { return socket_.state() == QAbstractSocket::ConnectedState; }, wait_ms);
 }
 
+bool DevTools::open(int port, const QString& address_end, int wait_ms) {
+  auto socket = page_socket(port, address_end, wait_ms);
+  return socket && connect(*socket, wait_ms);
+}
+
+bool DevTools::wait_until(const QString& expression, int wait_ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < wait_ms) {
+    auto value = evaluate(expression, 1000);
+    if (value && value->toBool()) return true;
+    QThread::msleep(100);
+  }
+  return false;
+}
+
 std::optional<QJsonValue> DevTools::evaluate(const QString& expression, int wait_ms) {
   const int id = next_id_++;
   std::optional<QJsonValue> result;
@@ -61,8 +77,11 @@ std::optional<QJsonValue> DevTools::evaluate(const QString& expression, int wait
     const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
     if (message.value("id").toInt() != id) return;
     answered = true;
+    // A protocol error (such as a document replaced meanwhile) comes without "result".
     const QJsonObject outcome = message.value("result").toObject();
-    if (!outcome.contains("exceptionDetails")) result = outcome.value("result").toObject().value("value");
+    if (message.contains("result") && !outcome.contains("exceptionDetails")) {
+      result = outcome.value("result").toObject().value("value");
+    }
   });
   const QJsonObject params{{"expression", expression}, {"awaitPromise", true}, {"returnByValue", true}};
   socket_.sendTextMessage(QString::fromUtf8(

@@ -1,0 +1,16 @@
+#pragma once
+// Small measuring helpers shared by the benchmarks.
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+inline double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+inline double milliseconds_since(Clock::time_point start) { return milliseconds(Clock::now() - start); }
+
+inline double median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples.empty() ? 0.0 : samples[samples.size() / 2];
+}

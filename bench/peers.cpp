@@ -1,0 +1,45 @@
+#include "peers.h"
+
+#include <unistd.h>
+
+#include <QTcpServer>
+
+namespace {
+
+QProcessEnvironment scratch_environment(const std::filesystem::path& scratch) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+    const auto folder = scratch / name;
+    std::filesystem::create_directories(folder);
+    environment.insert(name, QString::fromStdString(folder.string()));
+  }
+  return environment;
+}
+
+}  // namespace
+
+int free_port() {
+  QTcpServer server;
+  server.listen(QHostAddress::LocalHost, 0);
+  return server.serverPort();
+}
+
+std::unique_ptr<Launched> start_program(const std::filesystem::path& scratch, int devtools_port,
+                                        const Variables& variables) {
+  QProcessEnvironment environment = scratch_environment(scratch);
+  environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QStringLiteral("127.0.0.1:%1").arg(devtools_port));
+  for (const auto& [name, value] : variables) environment.insert(name, value);
+  return std::make_unique<Launched>(QStringLiteral(QUILLORY_PROGRAM), QStringList{}, environment);
+}
+
+std::unique_ptr<Launched> start_chromium(const std::filesystem::path& scratch, int devtools_port, const QString& url) {
+  QStringList arguments{QStringLiteral("--app=%1").arg(url),
+                        QStringLiteral("--user-data-dir=%1").arg(QString::fromStdString((scratch / "chromium").string())),
+                        QStringLiteral("--remote-debugging-port=%1").arg(devtools_port),
+                        QStringLiteral("--no-first-run"),
+                        QStringLiteral("--no-default-browser-check"),
+                        QStringLiteral("--password-store=basic")};
+  // Chromium refuses to run as root with its sandbox; only then.
+  if (::geteuid() == 0) arguments << QStringLiteral("--no-sandbox");
+  return std::make_unique<Launched>(QString::fromUtf8(kChromium), arguments, scratch_environment(scratch));
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The two programs the benchmarks start: the built program, and Debian's Chromium
+// showing the same built page as an app window (the nearest peer: a browser shell
+// around the same page). Each gets fresh configuration, data and cache folders
+// under the scratch folder, and a DevTools port.
+#include <filesystem>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "launched.h"
+
+inline constexpr const char* kChromium = "/usr/bin/chromium";
+
+int free_port();
+
+using Variables = std::vector<std::pair<QString, QString>>;
+
+std::unique_ptr<Launched> start_program(const std::filesystem::path& scratch, int devtools_port,
+                                        const Variables& variables = {});
+
+// A second call with the same scratch folder opens another app window in the first Chromium.
+std::unique_ptr<Launched> start_chromium(const std::filesystem::path& scratch, int devtools_port, const QString& url);
