@@ -100,8 +100,9 @@ void StaticServer::answer(int connection) {
   target = target.substr(0, target.find_first_of("?#"));
   if (target == "/") target = "/index.html";
   const auto file = root_ / target.substr(1);
-  std::ifstream in(file, std::ios::binary);
-  if (target.find("..") != std::string::npos || !in || std::filesystem::is_directory(file)) {
+  std::ifstream in;
+  if (target.find("..") == std::string::npos && std::filesystem::is_regular_file(file)) in.open(file, std::ios::binary);
+  if (!in.is_open()) {
     send_all(connection, response(404, "Not Found", "text/plain", "Not found\n"));
     return;
   }
