@@ -1,24 +1,21 @@
 // A run of command calls and bridge exchanges from the page leaves the program with the
 // descriptors and threads it had before: every bridge process, pipe and reader thread is
 // accounted for. (The long run and its memory figures are bench/soak_bench.)
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { readdirSync } from "node:fs";
 import type { Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import { until } from "./support/desktop";
 import { Program } from "./support/program";
+import { TargetField } from "./support/targetField";
 
-let scratch: string;
 let program: Program | null = null;
+let target: TargetField | null = null;
 
-beforeAll(() => {
-  scratch = mkdtempSync(join(tmpdir(), "quillory-e2e-"));
-});
-afterAll(() => rmSync(scratch, { recursive: true, force: true }));
 afterEach(async () => {
   await program?.stop();
   program = null;
+  target?.remove();
+  target = null;
 });
 
 function held(pid: number) {
@@ -45,10 +42,8 @@ function exercise(page: Page, calls: number, exchanges: number): Promise<unknown
 
 describe("resources over many calls", () => {
   it("returns to its descriptors and threads after command calls and bridge exchanges", async () => {
-    const record = join(scratch, "runs.jsonl");
-    const scenario = join(scratch, "scenario.json");
-    writeFileSync(scenario, JSON.stringify({ field: { text: "The quick brown fox", start: 4, end: 9 }, record }));
-    program = await Program.start({ env: { QUILLORY_BRIDGE_SCENARIO: scenario } });
+    target = TargetField.create({ app: "editor", text: "The quick brown fox", start: 4, end: 9 });
+    program = await Program.start({ env: target.env });
     const { main } = await program.pages();
     const pid = program.child.pid!;
 
@@ -56,7 +51,7 @@ describe("resources over many calls", () => {
     const baseline = held(pid);
     expect(await exercise(main, 500, 100)).toBe("The quick brown fox");
 
-    expect(readFileSync(record, "utf8").trim().split("\n")).toHaveLength(120);
+    expect(target.commands()).toHaveLength(120);
     // Bridge processes end within their bound; the counts then come back.
     const back = async () => {
       const now = held(pid);
