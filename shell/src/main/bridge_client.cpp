@@ -71,9 +71,7 @@ Result<Json> run_bridge_request(fw::App& app, Json request) {
 
   if (!message) return fail(kNoResponse);
   if (!message->ok()) return message->failure();
-  auto reply = parse_json(message->value());
-  if (!reply) return fail("Invalid native response");
-  return outcome_of(std::move(*reply));
+  return parse_bridge_reply(message->value());
 }
 
 void read_bridge_reply(platform::FileHandle output, BridgeReplySender reply) {
@@ -88,21 +86,30 @@ void read_bridge_reply(platform::FileHandle output, BridgeReplySender reply) {
         break;
       }
       if (read.value() == 0) break;
-      const std::string_view chunk(buffer.data(), read.value());
-      const auto end = chunk.find('\n');
-      line.append(chunk.substr(0, end == std::string_view::npos ? chunk.size() : end + 1));
-      if (end != std::string_view::npos) break;
+      if (take_reply_bytes(line, std::string_view(buffer.data(), read.value()))) break;
     }
   }
   output.reset();
+  std::move(reply).send(reply_message(std::move(line), read_error));
+}
 
-  if (read_error) {
-    std::move(reply).send(fail(*read_error));
-  } else if (!platform::is_valid_utf8(line)) {
-    std::move(reply).send(fail(platform::kInvalidUtf8));
-  } else {
-    std::move(reply).send(std::move(line));
-  }
+bool take_reply_bytes(std::string& line, std::string_view chunk) {
+  chunk = chunk.substr(0, kBridgeReplyLimit - std::min(line.size(), kBridgeReplyLimit));
+  const auto end = chunk.find('\n');
+  line.append(chunk.substr(0, end == std::string_view::npos ? chunk.size() : end + 1));
+  return end != std::string_view::npos || line.size() >= kBridgeReplyLimit;
+}
+
+Result<std::string> reply_message(std::string line, const std::optional<std::string>& read_error) {
+  if (read_error) return fail(*read_error);
+  if (!platform::is_valid_utf8(line)) return fail(platform::kInvalidUtf8);
+  return line;
+}
+
+Result<Json> parse_bridge_reply(std::string_view line) {
+  auto reply = parse_json(line);
+  if (!reply) return fail("Invalid native response");
+  return outcome_of(std::move(*reply));
 }
 
 }  // namespace quillory

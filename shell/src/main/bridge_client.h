@@ -4,7 +4,9 @@
 // process is ended. Nothing carries over from one exchange to the next.
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/app.h"
 #include "framework/json.h"
@@ -31,5 +33,14 @@ using BridgeReplySender = platform::OneShotSender<Result<std::string>>;
 // (at most 32,000 bytes), closes the pipe, then sends the line or the read's
 // error text. A receiver that has stopped waiting never hears of it.
 void read_bridge_reply(platform::FileHandle output, BridgeReplySender reply);
+
+// The reader's parts apart from the pipe:
+// Appends the bytes of one read up to its first line feed (kept) and within the
+// reply limit; true once the line is complete.
+bool take_reply_bytes(std::string& line, std::string_view chunk);
+// What the reader sends: the read's error, the UTF-8 error, or the line.
+Result<std::string> reply_message(std::string line, const std::optional<std::string>& read_error);
+// The line as the exchange reads it: the reply's "result", or its failure message.
+Result<Json> parse_bridge_reply(std::string_view line);
 
 }  // namespace quillory
