@@ -18,7 +18,8 @@ bool path_exists(const std::filesystem::path& path);
 Result<std::string> read_text_file(const std::filesystem::path& path);
 
 // Writes a sibling temporary file, flushes it and renames it over the path,
-// so a failure at any point leaves the old file whole.
+// so a failure at any point, even a killed process, leaves the old file whole.
+// Writers of the same folder take turns.
 Status replace_file(const std::filesystem::path& path, const std::string& bytes);
 
 // Removes the file; one that is not there is fine.

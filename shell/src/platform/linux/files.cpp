@@ -1,18 +1,23 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 #include "platform/file_handle.h"
 #include "platform/utf8.h"
 
 namespace quillory::platform {
 namespace {
+
+constexpr std::chrono::seconds kFolderLockWait{2};
 
 Failure os_failure(int error) { return fail(std::strerror(error)); }
 
@@ -48,9 +53,33 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
   return text;
 }
 
+namespace {
+
+// One writer at a time per folder, across processes: the lock goes with its
+// holder, even a killed one. A holder that never lets go fails the wait.
+Result<FileHandle> lock_folder(const std::filesystem::path& folder) {
+  FileHandle fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) return os_failure(errno);
+  const auto deadline = std::chrono::steady_clock::now() + kFolderLockWait;
+  while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+      return os_failure(errno);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return fd;
+}
+
+}  // namespace
+
 Status replace_file(const std::filesystem::path& path, const std::string& bytes) {
-  std::string temp = path.string() + ".XXXXXX";
-  FileHandle fd(::mkostemp(temp.data(), O_CLOEXEC));
+  auto lock = lock_folder(path.parent_path());
+  if (!lock.ok()) return lock.failure();
+
+  // One fixed name under the lock: a write that was killed half-way left at most
+  // this file, and this write takes it over.
+  const std::string temp = path.string() + ".partial";
+  FileHandle fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (fd.get() < 0) return os_failure(errno);
 
   auto abandon = [&temp](int error) {
