@@ -103,7 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
         fails("ExitsBeforeReadingASmallRequest", Json{{"readInput", false}, {"delayMs", 300}}, kInvalid),
         fails("ExitsBeforeReadingALargeRequest", Json{{"readInput", false}},
               testing::system_texts().write_to_gone_pipe, 1 << 20),
-        fails("NeverReadsALargeRequest", Json{{"readInput", false}, {"stay", true}}, kNoResponse, 1 << 20)),
+        fails("NeverReadsALargeRequest", Json{{"readInput", false}, {"stay", true}}, kNoResponse, 1 << 20),
+        // Bridges that hang, flood or die at each step of the exchange.
+        fails("HangsBeforeReading", Json{{"readInput", false}, {"stay", true}}, kNoResponse),
+        fails("HangsAfterReading", Json{{"reply", ""}, {"stay", true}}, kNoResponse),
+        fails("HangsMidReply", Json{{"reply", "{\"ok\":tr"}, {"stay", true}}, kNoResponse),
+        fails("DiesMidReply", Json{{"reply", "{\"ok\":tr"}}, kInvalid),
+        fails("FloodsWithoutReading", Json{{"readInput", false}, {"flood", "x"}}, kInvalid),
+        fails("FloodsWithoutALineFeed", Json{{"flood", "{\"ok\":true,\"result\":\"a"}}, kInvalid),
+        BridgeCase{"FloodsWithEndlessLines", {{"flood", "{\"ok\":true,\"result\":3}\n"}}, 3, ""},
+        fails("FloodsAfterAHalfLine", Json{{"reply", "{\"ok\":"}, {"flood", "1"}}, kInvalid)),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BridgeClient, WritesOneCompactSortedLineAndClosesTheInput) {

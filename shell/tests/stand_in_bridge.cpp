@@ -12,6 +12,8 @@
 //   "readInput"  false: do not read the input, do not answer, and exit
 //                (or, with "stay", never)
 //   "stay"       true: keep running after answering, until killed
+//   "flood"      text written to standard output again and again, without end,
+//                after "reply" (or in place of an answer), even without reading
 //   "record"     a file to which every run appends one JSON line:
 //                {"pid": <its process id>, "request": <the bytes it read, as a string>}
 //                ("request" is missing when it did not read)
@@ -176,7 +178,8 @@ int main() {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(scenario.value("delayMs", 0L)));
   const bool stays = scenario.value("stay", false);
-  if (!reads) {
+  const bool floods = scenario.contains("flood");
+  if (!reads && !floods) {
     if (stays) stay();
     return 0;
   }
@@ -184,6 +187,7 @@ int main() {
   std::string reply;
   if (scenario.contains("reply")) {
     reply = scenario["reply"].get<std::string>();
+  } else if (floods) {
   } else if (scenario.contains("field")) {
     const Json answer = answer_field(scenario, Json::parse(request_text));
     write_atomically(scenario_path, scenario.dump());
@@ -192,6 +196,9 @@ int main() {
     reply = ok(nullptr).dump() + '\n';
   }
   std::cout << reply << std::flush;
+  // Until the reader goes away (or the process is ended).
+  while (floods && std::cout << scenario["flood"].get<std::string>() << std::flush) {
+  }
 
   if (stays) stay();
   return 0;
