@@ -92,15 +92,21 @@ describe("start-up", () => {
     expect(service.requests.some((r) => r.path === "/api/native/ping")).toBe(true);
   });
 
-  it("stays on its own page when something tries to navigate away", async () => {
+  it("stays on its own page in both windows, whatever tries to take it away", async () => {
     program = await Program.start();
-    const { main } = await program.pages();
-    await main.evaluate(() => {
-      location.href = "https://example.org/";
-    });
-    await new Promise((r) => setTimeout(r, 500));
-    expect(main.url()).toBe("quillory://app/index.html");
-    expect(await main.evaluate(() => typeof (window as { quilloryDesktop?: unknown }).quilloryDesktop)).toBe("object");
+    const { main, assistant } = await program.pages();
+    for (const page of [main, assistant]) {
+      const home = page.url();
+      expect(home).toMatch(/^quillory:\/\/app\//);
+      for (const away of ["https://example.org/", "quillory://app.example.org/index.html", "data:text/html,away"]) {
+        await page.evaluate((url) => {
+          location.href = url;
+        }, away);
+        await new Promise((r) => setTimeout(r, 300));
+        expect(page.url()).toBe(home);
+      }
+      expect(await invoke(page, "plugin:app|version")).toEqual({ ok: true, value: "0.1.2" });
+    }
   });
 
   it("answers commands, refuses unknown ones, and keeps the settings across a restart", async () => {
