@@ -1,7 +1,10 @@
-// Settings writes killed at random moments: the file always reads as a settings
-// object, and what a killed write leaves behind goes with the next write.
+// Settings writes killed or stopped at any moment: the file always reads as a
+// settings object, what a killed write leaves behind goes with the next write,
+// and a stopped one holds the next only for a while.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +68,32 @@ TEST(SettingsInterrupted, AWriteKilledAtAnyMomentLeavesAFileThatReadsAndNoPileOf
 
   ASSERT_TRUE(settings_set(app, state, settings_number(1)).ok());
   EXPECT_EQ(others_beside(app.settings_file()), 0u);
+}
+
+TEST(SettingsInterrupted, AWriterThatNeverFinishesHoldsTheNextOneOnlyForAWhile) {
+  FakeApp app;
+  NativeState state;
+  ASSERT_TRUE(settings_set(app, state, settings_number(0)).ok());
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    // Another instance stopped half-way through its write, the folder's lock in hand.
+    const int folder = ::open(app.config_folder_result.value().c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0 || ::flock(folder, LOCK_EX) != 0) ::_exit(1);
+    ::raise(SIGSTOP);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
+  ASSERT_TRUE(WIFSTOPPED(status));
+
+  auto outcome = settings_set(app, state, settings_number(1));
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error(), "Resource temporarily unavailable");
+  EXPECT_EQ(load_settings_object(app.settings_file()), settings_number(0));
+  EXPECT_TRUE(settings_set(app, state, settings_number(2)).ok());
 }
 
 }  // namespace
