@@ -18,8 +18,7 @@ bool path_exists(const std::filesystem::path& path);
 Result<std::string> read_text_file(const std::filesystem::path& path);
 
 // Writes a sibling temporary file, flushes it and renames it over the path,
-// so a failure at any point, even a killed process, leaves the old file whole.
-// Writers of the same folder take turns.
+// so a failure at any point, a killed process included, leaves the old file whole.
 Status replace_file(const std::filesystem::path& path, const std::string& bytes);
 
 // Removes the file; one that is not there is fine.

@@ -27,7 +27,7 @@ void expect_refused_keeping_the_old_file(FakeApp& app, NativeState& state, const
   ASSERT_FALSE(outcome.ok());
   EXPECT_EQ(outcome.error(), message);
   EXPECT_EQ(testing::read_file(app.settings_file()), R"({"mode":"manual"})");
-  EXPECT_EQ(load_settings_object(app.settings_file()), Json{{"mode", "manual"}});
+  EXPECT_EQ(load_settings_object(app.settings_file()), (Json{{"mode", "manual"}}));
 }
 
 std::size_t entries_in(const std::filesystem::path& folder) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <libsecret/secret.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,10 +14,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "credential_store_steps.h"
 #include "fake_app.h"
 #include "main/credentials.h"
 #include "wait_for.h"
@@ -70,6 +73,24 @@ class Helper {
   pid_t pid_ = -1;
 };
 
+// This process talks to the given bus while it lives, then to its own again.
+class SessionBusOverride {
+ public:
+  explicit SessionBusOverride(const std::string& address) {
+    if (const char* own = std::getenv("DBUS_SESSION_BUS_ADDRESS")) own_ = own;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  }
+  SessionBusOverride(const SessionBusOverride&) = delete;
+  SessionBusOverride& operator=(const SessionBusOverride&) = delete;
+  ~SessionBusOverride() {
+    secret_service_disconnect();
+    if (own_) ::setenv("DBUS_SESSION_BUS_ADDRESS", own_->c_str(), 1);
+  }
+
+ private:
+  std::optional<std::string> own_;
+};
+
 bool name_has_owner(GDBusConnection* bus, const char* name) {
   GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                 "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name),
@@ -107,7 +128,7 @@ void expect_every_command_fails_with_the_store_text(FakeApp& app, NativeState& s
 }
 
 TEST(SecretServiceGone, EachCommandGivesTheStoreTextAndTheProcessLivesOn) {
-  if (!std::getenv("QUILLORY_KEYRING_TEST")) GTEST_SKIP() << "needs the test command's keyring tools";
+  if (!testing::throwaway_credential_store()) GTEST_SKIP() << "needs the test command's throwaway store";
   FakeApp app;
   NativeState state;
   const std::string scratch = app.scratch.path().string();
@@ -124,7 +145,7 @@ TEST(SecretServiceGone, EachCommandGivesTheStoreTextAndTheProcessLivesOn) {
   Helper bus({"dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + scratch + "/bus.conf"}, {});
   ASSERT_TRUE(bus.started());
   ASSERT_TRUE(testing::wait_for([&] { return std::filesystem::exists(socket); }));
-  ::setenv("DBUS_SESSION_BUS_ADDRESS", address.substr(address.find('=') + 1).c_str(), 1);
+  SessionBusOverride on_this_bus(address.substr(address.find('=') + 1));
   Helper keyring({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
                  {address, "HOME=" + scratch, "XDG_DATA_HOME=" + scratch + "/data",
                   "XDG_RUNTIME_DIR=" + scratch + "/run", "PATH=" + std::string(std::getenv("PATH"))},
