@@ -1,8 +1,9 @@
 // A page's call as the dispatcher meets it: a command name and the arguments'
 // text, decoded the way the page channel does, then run against a fake
-// application that runs its background work in place, whose bridge is absent, whose credential store lives in memory and
-// whose configuration folder is scratch space. Every call of the table is
-// answered exactly once, with a value or a message the page can read.
+// application that runs its background work in place, whose bridge is absent,
+// whose credential store lives in memory and whose configuration folder is
+// scratch space. Every call of the table is answered exactly once, with a value
+// or a message the page can read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -33,10 +33,10 @@ using testing::FakeApp;
 
 const std::string kToken = "qx_native_" + std::string(64, 'c');
 
-// A helper program that the test starts and ends itself.
-class Helper {
+// A daemon that the test starts and ends itself.
+class Daemon {
  public:
-  Helper(std::vector<std::string> command, const std::vector<std::string>& environment, const std::string& input = "") {
+  Daemon(std::vector<std::string> command, const std::vector<std::string>& environment, const std::string& input = "") {
     int in[2];
     if (::pipe(in) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -57,9 +57,9 @@ class Helper {
     if (!input.empty()) (void)!::write(in[1], input.data(), input.size());
     ::close(in[1]);
   }
-  Helper(const Helper&) = delete;
-  Helper& operator=(const Helper&) = delete;
-  ~Helper() { end(); }
+  Daemon(const Daemon&) = delete;
+  Daemon& operator=(const Daemon&) = delete;
+  ~Daemon() { end(); }
 
   bool started() const { return pid_ > 0; }
   void end() {
@@ -140,22 +140,22 @@ TEST(SecretServiceGone, EachCommandGivesTheStoreTextAndTheProcessLivesOn) {
                                                  "</policy></busconfig>");
   std::filesystem::create_directories(scratch + "/run");
   std::filesystem::permissions(scratch + "/run", std::filesystem::perms::owner_all);
-  const std::string address = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + socket;
+  const std::string address = "unix:path=" + socket;
 
-  Helper bus({"dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + scratch + "/bus.conf"}, {});
+  Daemon bus({"dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + scratch + "/bus.conf"}, {});
   ASSERT_TRUE(bus.started());
   ASSERT_TRUE(testing::wait_for([&] { return std::filesystem::exists(socket); }));
-  SessionBusOverride on_this_bus(address.substr(address.find('=') + 1));
-  Helper keyring({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
-                 {address, "HOME=" + scratch, "XDG_DATA_HOME=" + scratch + "/data",
+  SessionBusOverride on_this_bus(address);
+  Daemon keyring({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
+                 {"DBUS_SESSION_BUS_ADDRESS=" + address, "HOME=" + scratch, "XDG_DATA_HOME=" + scratch + "/data",
                   "XDG_RUNTIME_DIR=" + scratch + "/run", "PATH=" + std::string(std::getenv("PATH"))},
                  "throwaway");
   ASSERT_TRUE(keyring.started());
-  GDBusConnection* watcher = g_dbus_connection_new_for_address_sync(
-      address.substr(address.find('=') + 1).c_str(),
-      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, nullptr);
+  GDBusConnection* watcher =
+      g_dbus_connection_new_for_address_sync(address.c_str(),
+                                             GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                             nullptr, nullptr, nullptr);
   ASSERT_NE(watcher, nullptr);
   ASSERT_TRUE(testing::wait_for([&] { return name_has_owner(watcher, "org.freedesktop.secrets"); }));
 

@@ -1,8 +1,8 @@
 // Settings writes killed or stopped at any moment: the file always reads as a
 // settings object, what a killed write leaves behind goes with the next write,
 // and a stopped one holds the next only for a while.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>

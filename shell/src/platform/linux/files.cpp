@@ -21,6 +21,21 @@ constexpr std::chrono::seconds kFolderLockWait{2};
 
 Failure os_failure(int error) { return fail(std::strerror(error)); }
 
+// One writer at a time per folder, across processes: the lock goes with its
+// holder, even a killed one. A holder that never lets go fails the wait.
+Result<FileHandle> lock_folder(const std::filesystem::path& folder) {
+  FileHandle fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) return os_failure(errno);
+  const auto deadline = std::chrono::steady_clock::now() + kFolderLockWait;
+  while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+      return os_failure(errno);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return fd;
+}
+
 }  // namespace
 
 Status create_folders(const std::filesystem::path& folder) {
@@ -52,25 +67,6 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
   if (!is_valid_utf8(text)) return fail(kInvalidUtf8);
   return text;
 }
-
-namespace {
-
-// One writer at a time per folder, across processes: the lock goes with its
-// holder, even a killed one. A holder that never lets go fails the wait.
-Result<FileHandle> lock_folder(const std::filesystem::path& folder) {
-  FileHandle fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() < 0) return os_failure(errno);
-  const auto deadline = std::chrono::steady_clock::now() + kFolderLockWait;
-  while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
-      return os_failure(errno);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return fd;
-}
-
-}  // namespace
 
 Status replace_file(const std::filesystem::path& path, const std::string& bytes) {
   auto lock = lock_folder(path.parent_path());
