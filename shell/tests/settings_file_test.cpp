@@ -125,6 +125,17 @@ TEST(SettingsFile, AFailedWriteKeepsTheNewSettingsInMemory) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.config_folder_result.value()), {}), 1);
 }
 
+TEST(SettingsFile, AWriteTakesOverWhatAKilledWriteLeftBehind) {
+  FakeApp app;
+  NativeState state;
+  auto partial = app.settings_file();
+  partial += ".partial";
+  write_file(partial, "{\"mode\":\"hyb");  // cut off mid-write
+  ASSERT_TRUE(settings_set(app, state, parse(R"({"mode":"manual"})")).ok());
+  EXPECT_EQ(parse(read_file(app.settings_file())), parse(R"({"mode":"manual"})"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.config_folder_result.value()), {}), 1);
+}
+
 TEST(SettingsFile, AnUnusableFolderFailsWithTheSystemText) {
   FakeApp app;
   NativeState state;

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 
 #include "platform/file_handle.h"
 #include "platform/utf8.h"
@@ -19,16 +18,21 @@ bool is_folder(const std::filesystem::path& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// A new, empty file beside the path, under a name nobody else uses.
-Result<std::pair<std::filesystem::path, FileHandle>> create_sibling(const std::filesystem::path& path) {
-  static std::atomic<unsigned long> serial{0};
+constexpr DWORD kTurnWaitMs = 2000;
+
+// The one temporary file beside the path, empty and opened for this writer
+// alone: the exclusive open makes writers take turns, and a write that was
+// killed half-way left at most this file, which the next write takes over.
+Result<std::pair<std::filesystem::path, FileHandle>> open_partial(const std::filesystem::path& path) {
+  std::filesystem::path temp = path;
+  temp += L".partial";
+  const ULONGLONG deadline = GetTickCount64() + kTurnWaitMs;
   for (;;) {
-    std::filesystem::path temp = path;
-    temp += L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial) + L".tmp";
     FileHandle file =
-        adopt(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        adopt(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.valid()) return std::pair{std::move(temp), std::move(file)};
-    if (GetLastError() != ERROR_FILE_EXISTS) return last_error_failure();
+    if (GetLastError() != ERROR_SHARING_VIOLATION || GetTickCount64() >= deadline) return last_error_failure();
+    Sleep(5);
   }
 }
 
@@ -69,7 +73,7 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
 }
 
 Status replace_file(const std::filesystem::path& path, const std::string& bytes) {
-  auto sibling = create_sibling(path);
+  auto sibling = open_partial(path);
   if (!sibling.ok()) return sibling.failure();
   auto [temp, file] = std::move(sibling).value();
 
