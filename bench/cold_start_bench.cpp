@@ -49,16 +49,9 @@ std::optional<double> first_render_ms(const Starter& start) {
 int main(int argc, char** argv) {
   QCoreApplication qt(argc, argv);
   adopt_orphans();
-  if (!std::filesystem::exists(kChromium)) {
-    std::fprintf(stderr, "The benchmark needs Debian's Chromium (scripts/bench installs it)\n");
-    return 1;
-  }
-  StaticServer server(QUILLORY_PAGE_DIR);
-  if (!server.ok()) {
-    std::fprintf(stderr, "The page could not be served\n");
-    return 1;
-  }
-  const QString url = QStringLiteral("http://127.0.0.1:%1/index.html").arg(server.port());
+  auto server = serve_page_for_chromium();
+  if (!server) return 1;
+  const QString url = QStringLiteral("http://127.0.0.1:%1/index.html").arg(server->port());
   const Starter program = [](const std::filesystem::path& scratch, int port) { return start_program(scratch, port); };
   const Starter chromium = [&url](const std::filesystem::path& scratch, int port) {
     return start_chromium(scratch, port, url);

@@ -30,11 +30,6 @@ const QString kTimedCalls = QStringLiteral(R"((async () => {
   return times;
 })())").arg(kPerBatch);
 
-int failure(const char* why) {
-  std::fprintf(stderr, "%s\n", why);
-  return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,9 +39,7 @@ int main(int argc, char** argv) {
   auto program = start_program(bridge.scratch(), port);
   if (!program->started()) return failure("The program did not start");
   DevTools main_page;
-  if (!main_page.open(port, QStringLiteral("/index.html"), 30000) || !main_page.wait_until(kPageRendered, 30000)) {
-    return failure("The main page did not load");
-  }
+  if (!open_main_page(main_page, port)) return failure("The main page did not load");
 
   const quillory::Json status_request = {{"command", "status"}};
   std::vector<double> calls, exchanges;

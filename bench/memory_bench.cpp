@@ -69,16 +69,9 @@ double mebibytes(long kib) { return static_cast<double>(kib) / 1024.0; }
 int main(int argc, char** argv) {
   QCoreApplication qt(argc, argv);
   adopt_orphans();
-  if (!std::filesystem::exists(kChromium)) {
-    std::fprintf(stderr, "The benchmark needs Debian's Chromium (scripts/bench installs it)\n");
-    return 1;
-  }
-  StaticServer server(QUILLORY_PAGE_DIR);
-  if (!server.ok()) {
-    std::fprintf(stderr, "The page could not be served\n");
-    return 1;
-  }
-  const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(server.port());
+  auto server = serve_page_for_chromium();
+  if (!server) return 1;
+  const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(server->port());
 
   std::vector<double> ours, theirs;
   for (int round = 0; round < kRounds; ++round) {

@@ -4,6 +4,9 @@
 
 #include <QTcpServer>
 
+#include "measure.h"
+#include "page_marks.h"
+
 namespace {
 
 QProcessEnvironment scratch_environment(const std::filesystem::path& scratch) {
@@ -42,4 +45,21 @@ std::unique_ptr<Launched> start_chromium(const std::filesystem::path& scratch, i
   // Chromium refuses to run as root with its sandbox; only then.
   if (::geteuid() == 0) arguments << QStringLiteral("--no-sandbox");
   return std::make_unique<Launched>(QString::fromUtf8(kChromium), arguments, scratch_environment(scratch));
+}
+
+bool open_main_page(DevTools& page, int devtools_port) {
+  return page.open(devtools_port, QStringLiteral("/index.html"), 30000) && page.wait_until(kPageRendered, 30000);
+}
+
+std::unique_ptr<StaticServer> serve_page_for_chromium() {
+  if (!std::filesystem::exists(kChromium)) {
+    failure("The benchmark needs Debian's Chromium (scripts/bench installs it)");
+    return nullptr;
+  }
+  auto server = std::make_unique<StaticServer>(QUILLORY_PAGE_DIR);
+  if (!server->ok()) {
+    failure("The page could not be served");
+    return nullptr;
+  }
+  return server;
 }

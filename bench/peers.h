@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "devtools.h"
 #include "launched.h"
+#include "static_server.h"
 
 inline constexpr const char* kChromium = "/usr/bin/chromium";
 
@@ -21,3 +23,10 @@ std::unique_ptr<Launched> start_program(const std::filesystem::path& scratch, in
 
 // A second call with the same scratch folder opens another app window in the first Chromium.
 std::unique_ptr<Launched> start_chromium(const std::filesystem::path& scratch, int devtools_port, const QString& url);
+
+// Connects to the program's main page and waits until it has rendered.
+bool open_main_page(DevTools& page, int devtools_port);
+
+// The built page served for Chromium; null, having said why, when Chromium is missing
+// or the page cannot be served.
+std::unique_ptr<StaticServer> serve_page_for_chromium();

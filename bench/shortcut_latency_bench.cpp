@@ -20,11 +20,6 @@ namespace {
 constexpr int kPresses = 25;
 constexpr int kWarmUp = 3;
 
-int failure(const char* why) {
-  std::fprintf(stderr, "%s\n", why);
-  return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,9 +34,7 @@ int main(int argc, char** argv) {
   if (!program->started()) return failure("The program did not start");
 
   DevTools main_page;
-  if (!main_page.open(port, QStringLiteral("/index.html"), 30000) || !main_page.wait_until(kPageRendered, 30000)) {
-    return failure("The main page did not load");
-  }
+  if (!open_main_page(main_page, port)) return failure("The main page did not load");
   auto invoke = [&main_page](const QString& call) {
     return main_page.evaluate(QStringLiteral("window.quilloryDesktop.%1.then(() => true)").arg(call), 10000);
   };

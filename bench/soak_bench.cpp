@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "devtools.h"
+#include "measure.h"
 #include "page_marks.h"
 #include "peers.h"
 #include "process_stats.h"
@@ -60,11 +61,6 @@ bool round_of(DevTools& page, int calls, int exchanges) {
 
 double megabytes(long kib) { return static_cast<double>(kib) * 1024.0 / 1e6; }
 
-int failure(const char* why) {
-  std::fprintf(stderr, "%s\n", why);
-  return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,9 +74,7 @@ int main(int argc, char** argv) {
                                {{QStringLiteral("QUILLORY_BRIDGE_SCENARIO"), QString::fromStdString(scenario.string())}});
   if (!program->started()) return failure("The program did not start");
   DevTools page;
-  if (!page.open(port, QStringLiteral("/index.html"), 30000) || !page.wait_until(kPageRendered, 30000)) {
-    return failure("The main page did not load");
-  }
+  if (!open_main_page(page, port)) return failure("The main page did not load");
 
   if (!round_of(page, kCalls / kRounds, kExchanges / kRounds)) return failure("The warm-up failed");
   QThread::msleep(kSettleMs);
