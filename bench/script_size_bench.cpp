@@ -1,29 +1,18 @@
 // The built page's script, raw and compressed with brotli at its highest quality
 // (as the program embeds it), against the 266,881 bytes raw and 76,789 bytes
 // brotli of the script asset it is measured against. Target: smaller on both.
-#include <brotli/encode.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "brotli_compress.h"
+
 namespace {
 
 constexpr double kPeerRaw = 266881;
 constexpr double kPeerBrotli = 76789;
-
-std::size_t brotli_size(const std::string& data) {
-  std::string out(BrotliEncoderMaxCompressedSize(data.size()), '\0');
-  std::size_t size = out.size();
-  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(),
-                             reinterpret_cast<const std::uint8_t*>(data.data()), &size,
-                             reinterpret_cast<std::uint8_t*>(out.data()))) {
-    return 0;
-  }
-  return size;
-}
 
 }  // namespace
 
@@ -42,13 +31,14 @@ int main() {
     std::fprintf(stderr, "Expected the page's one script in %s, found %d\n", assets.c_str(), files);
     return 1;
   }
-  const std::size_t compressed = brotli_size(script);
-  if (compressed == 0) {
+  const auto brotli = brotli_compress(script);
+  if (!brotli) {
     std::fprintf(stderr, "The script could not be compressed\n");
     return 1;
   }
   std::printf("page script raw: %zu bytes against %.0f, ratio %.2f (target under 1.0)\n", script.size(), kPeerRaw,
               static_cast<double>(script.size()) / kPeerRaw);
+  const std::size_t compressed = brotli->size();
   std::printf("page script brotli: %zu bytes against %.0f, ratio %.2f (target under 1.0)\n", compressed, kPeerBrotli,
               static_cast<double>(compressed) / kPeerBrotli);
   return 0;

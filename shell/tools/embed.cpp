@@ -2,8 +2,6 @@
 // stream per file), the resolved configuration, the resolved permission table
 // and the icon inside the program.
 // Usage: embed <out.cpp> <page folder> <config.json> <permissions.json> <icon.png>
-#include <brotli/encode.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "brotli_compress.h"
 
 namespace fs = std::filesystem;
 
@@ -26,15 +26,9 @@ std::string read_all(const fs::path& path) {
 }
 
 std::string compress(const std::string& data) {
-  std::string out(BrotliEncoderMaxCompressedSize(data.size()), '\0');
-  std::size_t size = out.size();
-  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(),
-                             reinterpret_cast<const std::uint8_t*>(data.data()), &size,
-                             reinterpret_cast<std::uint8_t*>(out.data()))) {
-    throw std::runtime_error("brotli compression failed");
-  }
-  out.resize(size);
-  return out;
+  auto compressed = brotli_compress(data);
+  if (!compressed) throw std::runtime_error("brotli compression failed");
+  return *std::move(compressed);
 }
 
 void write_bytes(std::ostream& out, const std::string& name, const std::string& bytes) {
