@@ -5,105 +5,17 @@
 namespace quillory::fw {
 namespace {
 
-// invoke(name, args) → Promise of the JSON reply (a rejection carries the message);
-// transformCallback(fn) → the number under which native events reach fn;
-// and the standard Notification interface, over the notification plugin.
-const char kDesktopObject[] = R"js(
-(function () {
-  "use strict";
-  var pending = new Map();
-  var callbacks = new Map();
-  var queued = [];
-  var nextId = 1;
-  var channel = null;
-
-  function send(id, name, args) {
-    channel.invoke(id, String(name), JSON.stringify(args === undefined ? {} : args));
-  }
-
-  function connect() {
-    new QWebChannel(qt.webChannelTransport, function (webChannel) {
-      channel = webChannel.objects.quillory;
-      channel.reply.connect(function (id, ok, json) {
-        var entry = pending.get(id);
-        if (!entry) return;
-        pending.delete(id);
-        (ok ? entry.resolve : entry.reject)(JSON.parse(json));
-      });
-      channel.deliver.connect(function (callback, json) {
-        var fn = callbacks.get(callback);
-        if (fn) fn(JSON.parse(json));
-      });
-      queued.splice(0).forEach(function (call) { send(call[0], call[1], call[2]); });
-    });
-  }
-
-  var desktop = Object.freeze({
-    invoke: function (name, args) {
-      return new Promise(function (resolve, reject) {
-        var id = nextId++;
-        pending.set(id, { resolve: resolve, reject: reject });
-        if (channel) send(id, name, args);
-        else queued.push([id, name, args]);
-      });
-    },
-    transformCallback: function (fn, once) {
-      var id = nextId++;
-      callbacks.set(id, once ? function (value) { callbacks.delete(id); fn(value); } : fn);
-      return id;
-    },
-    unregisterCallback: function (id) {
-      callbacks.delete(id);
-    },
-  });
-  Object.defineProperty(window, "quilloryDesktop", { value: desktop });
-
-  // The page's standard notifications, shown by the desktop's notification service.
-  var permission = "default";
-  class DesktopNotification extends EventTarget {
-    constructor(title, options) {
-      super();
-      options = options || {};
-      this.title = String(title);
-      this.body = options.body === undefined ? "" : String(options.body);
-      this.onshow = this.onerror = this.onclick = this.onclose = null;
-      var self = this;
-      var fire = function (type) {
-        var event = new Event(type);
-        if (typeof self["on" + type] === "function") self["on" + type](event);
-        self.dispatchEvent(event);
-      };
-      desktop
-        .invoke("plugin:notification|notify", { options: { title: this.title, body: this.body } })
-        .then(function () { fire("show"); }, function () { fire("error"); });
-    }
-    static get permission() {
-      return permission;
-    }
-    static requestPermission(callback) {
-      return desktop.invoke("plugin:notification|request_permission").then(
-        function (state) {
-          permission = state;
-          if (typeof callback === "function") callback(state);
-          return state;
-        },
-        function () { return "denied"; });
-    }
-    close() {}
-  }
-  Object.defineProperty(window, "Notification", { value: DesktopNotification, writable: true, configurable: true });
-
-  if (window.qt && window.qt.webChannelTransport) connect();
-  else document.addEventListener("DOMContentLoaded", connect, { once: true });
-})();
-)js";
+QString resource_text(const QString& path) {
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return QString::fromUtf8(file.readAll());
+}
 
 }  // namespace
 
 QString desktop_object_script() {
-  QFile library(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-  library.open(QIODevice::ReadOnly);
-  return QString::fromUtf8(library.readAll()) + QString::fromUtf8(kDesktopObject);
+  return resource_text(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
+         resource_text(QStringLiteral(":/quillory/desktop_object.js"));
 }
 
 }  // namespace quillory::fw
