@@ -4,6 +4,7 @@ import { PageProvider } from "./app/PageContext";
 import { useAutoCaptureListener, useEventSubscriptions } from "./app/useEventSubscriptions";
 import { useAutomaticCheck } from "./assist/automaticCheck";
 import { useThemeEffect } from "./app/themeEffect";
+import { ViewBoundary } from "./app/ViewBoundary";
 import { useInitialLoad } from "./session/initialLoad";
 import { MainShell } from "./shell/MainShell";
 
@@ -13,5 +14,9 @@ export function App({ page }: { page: Page }) {
   useAutoCaptureListener(page);
   useAutomaticCheck(page);
   useThemeEffect(page);
-  return <PageProvider page={page}>{page.isAssistantWindow ? <AssistantPanel /> : <MainShell />}</PageProvider>;
+  return (
+    <PageProvider page={page}>
+      <ViewBoundary>{page.isAssistantWindow ? <AssistantPanel /> : <MainShell />}</ViewBoundary>
+    </PageProvider>
+  );
 }

@@ -1,5 +1,6 @@
 import { ServiceError, makeAbortError } from "./errors";
 import { checkServiceOrigin } from "./origin";
+import { fits, type Shape } from "./shape";
 import { createSerialVault, type CredentialStore, type SerialVault } from "./vault";
 
 /** The part of a Fetch-standard response that the client reads. */
@@ -29,9 +30,13 @@ export interface RequestOptions {
   signal?: AbortSignal;
   authenticated?: boolean;
   expectedToken?: string;
+  /** What a successful reply must hold; one that lacks it fails as an invalid response. */
+  reply?: Shape;
 }
 
 export const REQUEST_TIMEOUT_MS = 45_000;
+
+const INVALID_RESPONSE = "Quillory returned an invalid response.";
 
 const platformFetch: Transport = (url, init) => fetch(url, init);
 
@@ -70,7 +75,7 @@ function errorText(body: unknown): string {
 
 /** The one way to the service: one exchange, bounded in time, tied to the session it started in. */
 export async function request<T = unknown>(client: ServiceClient, route: string, options: RequestOptions = {}): Promise<T> {
-  const { method = "GET", body, signal, authenticated = true, expectedToken } = options;
+  const { method = "GET", body, signal, authenticated = true, expectedToken, reply } = options;
   if (!ROUTE.test(route)) throw new Error("Invalid app route");
 
   const revision = client.sessionRevision;
@@ -115,7 +120,7 @@ export async function request<T = unknown>(client: ServiceClient, route: string,
       data = await response.json();
     } catch (failure) {
       if (controller.signal.aborted) throw failure;
-      if (ok) throw new ServiceError(502, "Quillory returned an invalid response.");
+      if (ok) throw new ServiceError(502, INVALID_RESPONSE);
       data = { error: "Invalid server response." };
     }
     if (authenticated) {
@@ -125,7 +130,10 @@ export async function request<T = unknown>(client: ServiceClient, route: string,
       }
     }
     if (controller.signal.aborted) throw canceled();
-    if (ok) return data as T;
+    if (ok) {
+      if (reply && !fits(reply, data)) throw new ServiceError(502, INVALID_RESPONSE);
+      return data as T;
+    }
 
     const failure = new ServiceError(response.status, errorText(data), retryAfterSeconds(response.headers.get("Retry-After")));
     if (authenticated && response.status === 401 && (await client.vault.clear(token)) !== false) {

@@ -148,7 +148,8 @@ describe("the other routes", () => {
     ["personal", () => personal(client), "GET", "v1/personal", undefined],
     ["mutate", () => mutate(client, { action: "review", wordId: 7, rating: "good" }), "POST", "v1/personal", '{"action":"review","wordId":7,"rating":"good"}'],
   ])("%s", async (_, call, method, path, bodyText) => {
-    net.reply(200, {});
+    // One reply that holds what each of these routes reads.
+    net.reply(200, { suggestions: [], hits: [], total: 0, facets: {}, words: [], collections: [], memberships: [] });
     await call();
     expect(net.exchanges[0]).toMatchObject({ url: `${BASE}/api/native/${path}`, bodyText });
     expect(net.exchanges[0].init.method).toBe(method);

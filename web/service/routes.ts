@@ -1,6 +1,7 @@
 // The service's routes, each one exchange through `request`.
 import { request, invalidateRequests, type ServiceClient } from "./client";
 import { ServiceError, makeAbortError } from "./errors";
+import { replies } from "./replies";
 import type {
   AiRequest,
   AiResult,
@@ -31,8 +32,9 @@ export async function begin(
     body: { action: "start", platform, challenge: pair.challenge },
     signal,
     authenticated: false,
+    reply: replies.pairingTicket,
   });
-  const link = new URL(ticket?.approvalUrl);
+  const link = new URL(ticket.approvalUrl);
   if (link.origin !== client.base || link.pathname !== "/native/connect") throw new Error("Untrusted connection link");
   return { ...ticket, verifier: pair.verifier };
 }
@@ -85,7 +87,7 @@ export async function logout(client: ServiceClient): Promise<void> {
 }
 
 export function ai(client: ServiceClient, body: AiRequest, signal?: AbortSignal): Promise<AiResult> {
-  return request<AiResult>(client, "ai", { method: "POST", body, signal });
+  return request<AiResult>(client, "ai", { method: "POST", body, signal, reply: replies.aiResult });
 }
 
 export function feedback(client: ServiceClient, id: string | number, index: number, reason: FeedbackReason): Promise<unknown> {
@@ -102,6 +104,7 @@ export function search(
   return request<SearchReply>(client, "search", {
     method: "POST",
     body: { q, page, filters, sort, mode: "General", targetIntensity: null },
+    reply: replies.search,
   });
 }
 
@@ -111,7 +114,7 @@ export function word(client: ServiceClient, slug: string): Promise<unknown> {
 }
 
 export function personal(client: ServiceClient): Promise<PersonalLibrary> {
-  return request<PersonalLibrary>(client, "personal");
+  return request<PersonalLibrary>(client, "personal", { reply: replies.personal });
 }
 
 export function mutate(client: ServiceClient, change: PersonalMutation): Promise<unknown> {

@@ -1,5 +1,6 @@
 import type { Page } from "../app/page";
 import { request } from "../service/client";
+import { replies } from "../service/replies";
 import type { AccountUser } from "../service/records";
 import { begin, hasToken, poll } from "../service/routes";
 
@@ -41,9 +42,9 @@ export async function connectAccount(page: Page): Promise<void> {
         await sleep(reply.waitSeconds * 1000);
       } else if (hasToken(reply)) {
         received = reply.token!;
-        const me = await request<{ user?: AccountUser } | null>(client, "me", { signal });
+        const me = await request<{ user: AccountUser }>(client, "me", { signal, reply: replies.me });
         connected = true;
-        state.set({ signedInUser: me?.user ?? null, statusText: "Your account is connected." });
+        state.set({ signedInUser: me.user, statusText: "Your account is connected." });
         return;
       }
     }

@@ -1,6 +1,7 @@
 import { useEffect } from "react";
 import type { Page } from "../app/page";
 import { request } from "../service/client";
+import { replies } from "../service/replies";
 import type { AccountUser } from "../service/records";
 import { parseSettings } from "../settings/model";
 import { failureText } from "./failure";
@@ -46,8 +47,8 @@ export function startInitialLoad(page: Page): () => void {
     }
 
     try {
-      const me = await request<{ user?: AccountUser } | null>(client, "me");
-      set({ signedInUser: me?.user ?? null });
+      const me = await request<{ user: AccountUser }>(client, "me", { reply: replies.me });
+      set({ signedInUser: me.user });
     } catch (failure) {
       failed(failure);
     }

@@ -1,5 +1,6 @@
 import { usePage } from "../app/PageContext";
 import { request } from "../service/client";
+import { replies } from "../service/replies";
 import { runAction } from "../session/runAction";
 import { saveSettings } from "../settings/apply";
 import { mergeAccountPreferences, pickAiPreferences } from "../settings/model";
@@ -22,8 +23,8 @@ export function AiPreferences() {
   // Saved here only, without telling the other window.
   const load = () =>
     runAction(page, async () => {
-      const reply = await request<{ preferences?: unknown } | null>(client, "preferences");
-      if (hasPreferences(reply?.preferences)) await saveSettings(page, mergeAccountPreferences(state.get().settings, reply!.preferences));
+      const reply = await request<{ preferences?: unknown }>(client, "preferences", { reply: replies.preferences });
+      if (hasPreferences(reply.preferences)) await saveSettings(page, mergeAccountPreferences(state.get().settings, reply.preferences));
     });
 
   return (

@@ -1,5 +1,6 @@
 import type { MouseEvent, ReactNode } from "react";
 import { usePage, useWindowState } from "../app/PageContext";
+import { ViewBoundary } from "../app/ViewBoundary";
 import { SettingsPage } from "../settings-page/SettingsPage";
 import { AiTool } from "../tools/AiTool";
 import { Discover } from "../vocabulary/Discover";
@@ -59,11 +60,16 @@ export function MainShell() {
           <h1>{heading}</h1>
           <p className="intro">{intro}</p>
           <Notice />
-          {bodies[section]?.()}
+          {/* Another section starts afresh. */}
+          <ViewBoundary key={section}>{bodies[section]?.()}</ViewBoundary>
           <StatusLine />
         </main>
       </div>
-      {wordOpen && <WordDetailDialog />}
+      {wordOpen && (
+        <ViewBoundary>
+          <WordDetailDialog />
+        </ViewBoundary>
+      )}
     </div>
   );
 }

@@ -2,6 +2,7 @@ import { useEffect, useRef, type KeyboardEvent } from "react";
 import { usePage, useWindowState } from "../app/PageContext";
 import type { Page } from "../app/page";
 import { request } from "../service/client";
+import { replies } from "../service/replies";
 import type { WordEntry } from "../service/records";
 import { mutate } from "../service/routes";
 import { wordPageUrl } from "../service/serviceOrigin";
@@ -54,11 +55,12 @@ function Practice({ entry }: { entry: WordEntry }) {
   const sentence = useWindowState((state) => state.practiceSentence);
   const check = () =>
     runAction(page, async () => {
-      const reply = await request<{ feedback?: unknown } | null>(page.client, "practice", {
+      const reply = await request<{ feedback: unknown }>(page.client, "practice", {
         method: "POST",
         body: { slug: entry.slug, sentence: page.state.get().practiceSentence, save: true },
+        reply: replies.practice,
       });
-      if (reply?.feedback !== undefined) page.state.set({ statusText: JSON.stringify(reply.feedback) });
+      page.state.set({ statusText: JSON.stringify(reply.feedback) });
     });
   return (
     <>

@@ -2,6 +2,7 @@
 import type { Page } from "../app/page";
 import { request } from "../service/client";
 import type { LearningProfile, WordEntry } from "../service/records";
+import { replies } from "../service/replies";
 import { personal, search } from "../service/routes";
 
 /** Searches the given page with the current query and filters. */
@@ -24,8 +25,8 @@ export async function loadLibrary(page: Page): Promise<void> {
 /** The word of the day and the profile together, or neither. */
 export async function loadLearning(page: Page): Promise<void> {
   const [daily, profile] = await Promise.all([
-    request<{ word: WordEntry }>(page.client, "daily"),
-    request<LearningProfile>(page.client, "profile"),
+    request<{ word: WordEntry }>(page.client, "daily", { reply: replies.daily }),
+    request<LearningProfile>(page.client, "profile", { reply: replies.profile }),
   ]);
   page.state.set({ dailyWord: daily.word, learningProfile: profile });
 }

@@ -1,0 +1,179 @@
+// Every route the page reads, answered with well-formed JSON of the wrong shape: each ends as a
+// failed request with its message in the status line, and no window goes blank.
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import { App } from "../App";
+import type { Capture } from "../assist/records";
+import { suggestForCapture } from "../assist/suggest";
+import { cloneDefaultSettings } from "../settings/model";
+import { mainWindow, settle } from "../testing/mainWindow";
+import { TOKEN_A } from "../testing/memoryCredentials";
+import { RoutedService } from "../testing/routedService";
+import { testPage } from "../testing/testPage";
+import { wordEntry } from "../testing/words";
+
+afterEach(cleanup);
+
+const INVALID = "Quillory returned an invalid response.";
+const WORD = wordEntry("serene", { definitions: ["Calm."] });
+const CAPTURE: Capture = { app: "notes.exe", passage: "The results were very good.", start: 17, end: 26, editable: true, createdAt: 0, canApply: true, token: "t".repeat(43) };
+const SUGGESTION = { form: "excellent", word: "excellent", register: "", definition: "", effect: "", example: "", limitation: "", replacement: "excellent", senseId: 1 };
+
+// Values no route takes, then each route's own near misses ({} too where a member is required).
+const ANY_ROUTE: unknown[] = [null, [], "text", 7];
+const WRONG: Record<string, unknown[]> = {
+  "GET me": [{}, { user: null }, { user: "Ada" }, { user: { display_name: { first: "Ada" } } }],
+  "POST search": [{}, 
+    { hits: {}, total: 0, facets: {} },
+    { hits: [{ word: { word: "serene" } }], total: 1, facets: {} },
+    { hits: [], total: "1", facets: {} },
+    { hits: [], total: 0, facets: { mood: "calm" } },
+  ],
+  "GET personal": [{}, 
+    { words: [null], collections: [], memberships: [] },
+    { words: [{ word: WORD }], collections: [], memberships: [] },
+    { words: [], collections: [{ id: 3, name: "Poems" }], memberships: [] },
+    { words: [], collections: [] },
+  ],
+  "GET daily": [{}, { word: null }, { word: { ...WORD, definitions: "Calm." } }],
+  "GET profile": [{}, { due: 1 }, { due: 1, completed: 2, recommendations: [{}] }],
+  "POST ai": [{}, 
+    { id: "r1" },
+    { suggestions: {} },
+    { suggestions: [{ form: "excellent" }] },
+    { suggestions: [null] },
+    { suggestions: [{ ...SUGGESTION, word: ["excellent"] }] },
+    { suggestions: [], summary: { text: "Alternatives." } },
+  ],
+  "POST practice": [{}, { result: "Good." }],
+  "GET preferences": [[{ register: "formal" }]],
+  "POST pair": [{}, { code: "ABCD", expiresIn: 60, device: "d" }, { approvalUrl: 7, code: "ABCD", device: "d" }],
+};
+const cases = (route: string) => [...ANY_ROUTE, ...WRONG[route]].map((body) => [JSON.stringify(body), body] as const);
+
+const status = () => screen.getByRole("status").textContent;
+const click = (name: string | RegExp) => fireEvent.click(screen.getByRole("button", { name }));
+const navigate = async (section: string) => {
+  click(new RegExp(`${section}$`));
+  await settle();
+};
+
+/** The main window still shows its frame and the section's heading. */
+function showsFrame(heading: string) {
+  expect(screen.getByRole("navigation", { name: "Primary navigation" })).toBeTruthy();
+  expect(screen.getByRole("heading", { level: 1 }).textContent).toBe(heading);
+}
+
+/** …and the section's own view, not the message that replaces a failed one. */
+function notBlank(heading: string) {
+  showsFrame(heading);
+  expect(screen.queryByRole("alert")).toBeNull();
+}
+
+describe("a reply of the wrong shape in the main window", () => {
+  it.each(cases("GET me"))("GET me %s: the start ends signed out with the message", async (_, body) => {
+    await mainWindow({ service: new RoutedService().on("GET me", body) });
+    expect(status()).toBe(INVALID);
+    expect(screen.getByRole("button", { name: "Connect account" })).toBeTruthy();
+    notBlank("Find the word you mean.");
+  });
+
+  it.each(cases("POST search"))("POST search %s: Discover shows no results and the message", async (_, body) => {
+    await mainWindow({ service: new RoutedService().on("POST search", body) });
+    expect(status()).toBe(INVALID);
+    expect(document.querySelectorAll(".word-card")).toHaveLength(0);
+    notBlank("Find the word you mean.");
+  });
+
+  it.each(cases("GET personal"))("GET personal %s: Library stays empty with the message", async (_, body) => {
+    await mainWindow({ service: new RoutedService().on("GET personal", body) });
+    await navigate("Library");
+    expect(status()).toBe(INVALID);
+    notBlank("Library");
+  });
+
+  it.each([...cases("GET daily").map(([text, body]) => ["GET daily", text, body] as const), ...cases("GET profile").map(([text, body]) => ["GET profile", text, body] as const)])(
+    "%s %s: Learn keeps neither reply and shows the message",
+    async (route, _, body) => {
+      const service = new RoutedService().on("GET daily", { word: WORD }).on("GET profile", { due: 1, completed: 2 }).on(route, body);
+      const { page } = await mainWindow({ service });
+      await navigate("Learn");
+      expect(status()).toBe(INVALID);
+      expect(page.state.get()).toMatchObject({ dailyWord: null, learningProfile: null });
+      notBlank("Make good words your own.");
+    },
+  );
+
+  it.each(cases("POST ai"))("POST ai %s: Mood & Intensity shows no result and the message", async (_, body) => {
+    await mainWindow({ service: new RoutedService().on("POST ai", body) });
+    await navigate("Mood & Intensity");
+    click("Find alternatives");
+    await settle();
+    expect(status()).toBe(INVALID);
+    expect(document.querySelectorAll(".suggestion")).toHaveLength(0);
+    notBlank("Mood & Intensity");
+  });
+
+  it.each(cases("POST practice"))("POST practice %s: the word dialog stays open with the message", async (_, body) => {
+    const service = new RoutedService().on("POST search", { hits: [{ word: WORD }], total: 1, facets: {} }).on("POST practice", body);
+    await mainWindow({ service });
+    fireEvent.click(document.querySelector(".word-card")!);
+    await settle();
+    click("Check sentence");
+    await settle();
+    expect(within(screen.getByRole("dialog")).getByRole("status").textContent).toBe(INVALID);
+  });
+
+  it.each(cases("GET preferences"))("GET preferences %s: Load account preferences changes nothing and shows the message", async (_, body) => {
+    const { page, saved } = await mainWindow({ service: new RoutedService().on("GET preferences", body) });
+    await navigate("Settings");
+    click("Load account preferences");
+    await settle();
+    expect(status()).toBe(INVALID);
+    expect(saved).toEqual([]);
+    expect(page.state.get().settings).toEqual(cloneDefaultSettings());
+    notBlank("Settings");
+  });
+
+  it.each(cases("POST pair"))("POST pair %s: Connect account opens nothing and shows the message", async (_, body) => {
+    const { bridge } = await mainWindow({ signedIn: false, service: new RoutedService().on("POST pair", body) });
+    click("Connect account");
+    await settle();
+    expect(status()).toBe(INVALID);
+    expect(bridge!.commands("plugin:opener|open_url")).toEqual([]);
+    notBlank("Find the word you mean.");
+  });
+});
+
+describe("a reply of the wrong shape in the assistant window", () => {
+  it.each(cases("POST ai"))("POST ai %s: the capture stays on show with the message", async (_, body) => {
+    const service = new RoutedService().on("POST ai", body);
+    const { page } = testPage({ assistant: true, token: TOKEN_A, transport: service.transport });
+    render(<App page={page} />);
+    await settle();
+    act(() => page.state.set({ settings: { ...cloneDefaultSettings(), contextConsent: true } }));
+    await act(() => suggestForCapture(page, { ...CAPTURE, createdAt: Date.now() }, "manual"));
+    expect(status()).toBe(INVALID);
+    expect(document.querySelector("blockquote")!.textContent).toBe("very good");
+    expect(page.state.get()).toMatchObject({ aiResult: null, busy: false });
+  });
+});
+
+describe("a view that still fails while it renders", () => {
+  it("is replaced by a short message in the main window, and another section shows again", async () => {
+    const { page } = await mainWindow();
+    act(() => page.state.set({ searchWords: [null as never] }));
+    expect(screen.getByRole("alert").textContent).toBe("This view could not be shown. Try again, or restart Quillory.");
+    showsFrame("Find the word you mean.");
+    await navigate("Settings");
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(screen.getByRole("heading", { name: "Writing assistance" })).toBeTruthy();
+  });
+
+  it("is replaced by a short message in the assistant window", async () => {
+    const { page } = testPage({ assistant: true });
+    render(<App page={page} />);
+    act(() => page.state.set({ currentCapture: CAPTURE, aiResult: { suggestions: null as never } }));
+    expect(screen.getByRole("alert").textContent).toBe("This view could not be shown. Try again, or restart Quillory.");
+  });
+});
