@@ -11,6 +11,7 @@ import { firstSection, type SectionName } from "../shell/sections";
 import { createCredentialStore } from "../session/credentialStore";
 import { createPkceGenerator, type PkceGenerator } from "../session/pkce";
 import { cloneDefaultSettings, type AppSettings } from "../settings/model";
+import { createSerialQueue, type SerialQueue } from "./serialQueue";
 import { createStore, type Store } from "./store";
 
 export interface WindowState extends VocabularyState {
@@ -57,6 +58,12 @@ export interface Page {
   suggestKind: CaptureKind | null;
   /** The element that had the focus when a word card was last chosen; it gets the focus back when the word closes. */
   returnFocus: Element | null;
+  /** This window's settings saves and their broadcasts, one after another in the order of the changes. */
+  readonly settingsWrites: SerialQueue;
+  /** Raised by every change this window saves. */
+  settingsChange: number;
+  /** The changes whose broadcast this window has sent and not heard back yet, oldest first. */
+  settingsEchoes: number[];
 }
 
 export function initialWindowState(): WindowState {
@@ -101,5 +108,8 @@ export function createPage(options: {
     suggestSequence: 0,
     suggestKind: null,
     returnFocus: null,
+    settingsWrites: createSerialQueue(),
+    settingsChange: 0,
+    settingsEchoes: [],
   };
 }

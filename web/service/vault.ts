@@ -1,3 +1,5 @@
+import { createSerialQueue } from "../app/serialQueue";
+
 /** Where the access token lives; `clear` with a token removes only that token, and then yields false when nothing was removed. */
 export interface CredentialStore {
   get(): Promise<string | null>;
@@ -13,15 +15,7 @@ export interface SerialVault {
 
 /** Runs the store's operations one after another in call order; a failed one never stops the queue. */
 export function createSerialVault(store: CredentialStore): SerialVault {
-  let tail: Promise<unknown> = Promise.resolve();
-  const queued = <T>(operation: () => Promise<T>): Promise<T> => {
-    const result = tail.then(operation);
-    tail = result.then(
-      () => {},
-      () => {},
-    );
-    return result;
-  };
+  const queued = createSerialQueue();
   return {
     get: () => queued(() => store.get()),
     set: (token) => queued(() => store.set(token)),

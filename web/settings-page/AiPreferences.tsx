@@ -20,7 +20,6 @@ export function AiPreferences() {
       await request(client, "preferences", { method: "POST", body: pickAiPreferences(state.get().settings) });
       state.set({ statusText: "AI preferences synced. Privacy permissions stay on this device." });
     });
-  // Saved here only, without telling the other window.
   const load = () =>
     runAction(page, async () => {
       const reply = await request<{ preferences?: unknown }>(client, "preferences", { reply: replies.preferences });

@@ -4,7 +4,6 @@ import { saveSettings } from "../settings/apply";
 import { CheckBox, SettingChoice } from "./controls";
 import { enableNotifications } from "./enableNotifications";
 
-// These three save in this window only, without telling the other window.
 export function Application() {
   const page = usePage();
   const { native, state } = page;

@@ -106,7 +106,7 @@ describe("the buttons", () => {
     expect(screen.queryByRole("button", { name: "Request macOS permission" }) !== null).toBe(offered);
   });
 
-  it("syncs the AI preferences and loads the account's without telling the other window", async () => {
+  it("syncs the AI preferences, and loads the account's and tells the other window", async () => {
     const service = new RoutedService().on("POST preferences", { ok: true });
     service.on("GET preferences", { preferences: { register: "formal", count: 9, paused: true } });
     const { lastSaved, broadcasts } = await settingsPage({ signedIn: true, service });
@@ -119,7 +119,7 @@ describe("the buttons", () => {
     expect(lastSaved()).toMatchObject({ register: "formal", count: 5, paused: false });
     expect(field("Register").value).toBe("formal");
     expect(status()).toBe("");
-    expect(broadcasts()).toHaveLength(0);
+    expect(broadcasts().map((b) => b.args.payload)).toEqual([lastSaved()]);
   });
 
   it("changes nothing when the account has no preferences, and needs an account", async () => {
@@ -151,7 +151,7 @@ describe("the buttons", () => {
     fireEvent.click(field("Keep running in the tray after closing"));
     await settle();
     expect(lastSaved()).toMatchObject({ autostart: true, background: true });
-    expect(broadcasts()).toHaveLength(0);
+    expect(broadcasts().map((b) => b.args.payload)).toMatchObject([{ autostart: true, background: false }, { autostart: true, background: true }]);
   });
 
   describe("Enable notifications", () => {

@@ -1,4 +1,6 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
+import { windowSubscriptions } from "../app/useEventSubscriptions";
+import { subscribeInOrder } from "../platform/subscriptions";
 import { testPage } from "../testing/testPage";
 import { applySettingsLocally, onPauseEvent, onSettingsEvent, saveSettings, updateSetting } from "./apply";
 import { cloneDefaultSettings, type AppSettings } from "./model";
@@ -99,13 +101,23 @@ describe("the settings and pause events", () => {
     expect(bridge!.commands("plugin:event|emit")).toEqual([]);
   });
 
-  it("saves this window's own copy paused, and hides a failure", async () => {
-    const { page, bridge, saved } = testPage();
+  it.each<[string, { assistant: boolean; mainWindow: boolean }, boolean]>([
+    ["the main window saves its copy paused and shares it", { assistant: false, mainWindow: true }, true],
+    ["the assistant window pauses its copy and leaves the save to the main window", { assistant: true, mainWindow: true }, false],
+    ["the assistant window saves its copy paused once no main window is left", { assistant: true, mainWindow: false }, true],
+  ])("on the tray's pause %s; a failure is hidden", async (_, { assistant, mainWindow }, saves) => {
+    const { page, bridge, saved } = testPage({ assistant });
+    bridge!.handle("plugin:window|title", () => {
+      if (!mainWindow) throw 'There is no window "main"';
+      return "Quillory — A word closer";
+    });
     page.state.set({ settings: changed({ theme: "dark" }) });
     onPauseEvent(page);
-    await Promise.resolve();
-    expect(saved).toEqual([{ settings: changed({ theme: "dark", paused: true }) }]);
-    expect(bridge!.commands("plugin:event|emit")).toEqual([]);
+    await new Promise((r) => setTimeout(r, 0));
+    const pausedCopy = changed({ theme: "dark", paused: true });
+    expect(page.state.get().settings).toEqual(pausedCopy);
+    expect(saved).toEqual(saves ? [{ settings: pausedCopy }] : []);
+    expect(bridge!.commands("plugin:event|emit").map((c) => c.args.payload)).toEqual(saves ? [pausedCopy] : []);
 
     bridge!.handle("settings_set", () => {
       throw new Error("Invalid settings");
@@ -113,5 +125,56 @@ describe("the settings and pause events", () => {
     onPauseEvent(page);
     await new Promise((r) => setTimeout(r, 0));
     expect(page.state.get().statusText).toBe("");
+  });
+});
+
+describe("two quick changes whose first save answers late", () => {
+  /** The main window, subscribed to its own events, with every settings_set held until released. */
+  async function mainWindowHoldingSaves() {
+    const { page, bridge } = testPage({ token: null });
+    const held: { settings: AppSettings; release: () => void }[] = [];
+    bridge!.handle("settings_set", (args) => new Promise<void>((release) => held.push({ settings: args.settings as AppSettings, release })));
+    page.state.set({ settingsLoaded: true });
+    const end = subscribeInOrder(page.native, windowSubscriptions(page));
+    await vi.waitFor(() => expect(bridge!.subscriptions.size).toBe(7));
+    const broadcasts = () => bridge!.commands("plugin:event|emit").map((c) => (c.args.payload as AppSettings).theme);
+    return { page, held, end, broadcasts, theme: () => page.state.get().settings.theme };
+  }
+
+  it("keeps the newer value through the older one's echo, and saves and sends both in order", async () => {
+    const w = await mainWindowHoldingSaves();
+    const first = updateSetting(w.page, "theme", "dark");
+    const second = updateSetting(w.page, "theme", "light");
+    expect(w.theme()).toBe("light");
+    await vi.waitFor(() => expect(w.held).toHaveLength(1));
+
+    w.held[0].release();
+    await first;
+    expect(w.broadcasts()).toEqual(["dark"]);
+    expect(w.theme()).toBe("light");
+
+    await vi.waitFor(() => expect(w.held).toHaveLength(2));
+    expect(w.held.map((h) => h.settings.theme)).toEqual(["dark", "light"]);
+    w.held[1].release();
+    await second;
+    expect(w.broadcasts()).toEqual(["dark", "light"]);
+    expect(w.theme()).toBe("light");
+    w.end();
+  });
+
+  it("still applies an echo when no change came after it, and another window's change", async () => {
+    const w = await mainWindowHoldingSaves();
+    const done = updateSetting(w.page, "theme", "dark");
+    await vi.waitFor(() => expect(w.held).toHaveLength(1));
+    const before = w.page.state.get().settings;
+    w.held[0].release();
+    await done;
+    // Its own echo replaces the record once more (which restarts the automatic check's timer).
+    expect(w.page.state.get().settings).not.toBe(before);
+    expect(w.theme()).toBe("dark");
+
+    w.page.native.emit("quillory:settings", changed({ theme: "light" }));
+    await vi.waitFor(() => expect(w.theme()).toBe("light"));
+    w.end();
   });
 });

@@ -17,29 +17,57 @@ export function applySettingsLocally(page: Page, candidate: unknown): AppSetting
   return next;
 }
 
-/** Applies the candidate, then stores it natively; a refused save keeps what was applied. */
+/**
+ * Applies the candidate here at once, then stores it natively and sends it to every window, behind
+ * this window's earlier saves: the file and the other window get the changes in the order they
+ * were made. A refused save keeps what was applied and sends nothing.
+ */
 export async function saveSettings(page: Page, candidate: unknown): Promise<void> {
   const next = applySettingsLocally(page, candidate);
-  if (page.native.isDesktop) await page.native.invoke("settings_set", { settings: next });
-}
-
-/** The main window's change of one setting, as a user action: saved, then sent to every window. */
-export function updateSetting<K extends keyof AppSettings>(page: Page, key: K, value: AppSettings[K]): Promise<void> {
-  const candidate: AppSettings = { ...page.state.get().settings, [key]: value };
-  if (key === "contextConsent" && value === true) candidate.aiDisclosureVersion = 1;
-  return runAction(page, async () => {
-    await saveSettings(page, candidate);
-    if (page.native.isDesktop) await page.native.emit("quillory:settings", candidate);
+  if (!page.native.isDesktop) return;
+  const change = ++page.settingsChange;
+  await page.settingsWrites(async () => {
+    await page.native.invoke("settings_set", { settings: next });
+    page.settingsEchoes.push(change);
+    try {
+      await page.native.emit("quillory:settings", candidate);
+    } catch (failure) {
+      page.settingsEchoes = page.settingsEchoes.filter((echo) => echo !== change);
+      throw failure;
+    }
   });
 }
 
-/** "quillory:settings": the other window's change, validated here; nothing is saved or sent. */
+/** The main window's change of one setting, as a user action. */
+export function updateSetting<K extends keyof AppSettings>(page: Page, key: K, value: AppSettings[K]): Promise<void> {
+  const candidate: AppSettings = { ...page.state.get().settings, [key]: value };
+  if (key === "contextConsent" && value === true) candidate.aiDisclosureVersion = 1;
+  return runAction(page, () => saveSettings(page, candidate));
+}
+
+/**
+ * "quillory:settings": the other window's change, validated here; nothing is saved or sent. This
+ * window's own echo is not applied over a change it has made since.
+ */
 export function onSettingsEvent(page: Page, payload: unknown): void {
+  const echo = page.settingsEchoes.shift();
+  if (echo !== undefined && echo < page.settingsChange) return;
   applySettingsLocally(page, payload);
 }
 
-/** "quillory:pause" from the tray: each window saves its own copy paused; a failure is not shown. */
+/**
+ * "quillory:pause" from the tray; a failure is not shown. The main window holds every change the
+ * user made, so it saves and shares the pause. The assistant window pauses its own copy until that
+ * arrives, and saves it only when no main window is left to do so.
+ */
 export function onPauseEvent(page: Page): void {
   page.runner.cancel();
-  saveSettings(page, { ...page.state.get().settings, paused: true }).catch(() => {});
+  const paused = { ...page.state.get().settings, paused: true };
+  const save = () => saveSettings(page, paused).catch(() => {});
+  if (!page.isAssistantWindow) {
+    void save();
+    return;
+  }
+  applySettingsLocally(page, paused);
+  page.native.invoke("plugin:window|title", { label: "main" }).catch(save);
 }
