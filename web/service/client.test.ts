@@ -85,11 +85,15 @@ describe("the account behind a request", () => {
     expect(net.exchanges).toHaveLength(0);
   });
 
-  it("fails with 409 before sending when the stored token is not the expected one", async () => {
-    expect(await outcome(request(client, "logout", { method: "POST", body: {}, expectedToken: TOKEN_B }))).toEqual({
-      error: expect.objectContaining({ status: 409, message: "Your account changed. Try again." }),
-    });
-    expect(net.exchanges).toHaveLength(0);
+  it("sends a given token instead of the stored one, and delivers its answer across a change of session", async () => {
+    store.token = null;
+    const answer = net.held(200, { ok: true });
+    const pending = outcome(request(client, "logout", { method: "POST", body: {}, token: TOKEN_B }));
+    await vi.advanceTimersByTimeAsync(0);
+    invalidateRequests(client);
+    answer.release();
+    expect(await pending).toEqual({ value: { ok: true } });
+    expect(net.exchanges[0].headers.Authorization).toBe(`Bearer ${TOKEN_B}`);
   });
 
   it("discards an answer, even a success, when the requests were invalidated in flight", async () => {

@@ -29,7 +29,8 @@ export interface RequestOptions {
   body?: unknown;
   signal?: AbortSignal;
   authenticated?: boolean;
-  expectedToken?: string;
+  /** Sent instead of the stored token; the answer concerns that token alone, so no change of session discards it. */
+  token?: string;
   /** What a successful reply must hold; one that lacks it fails as an invalid response. */
   reply?: Shape;
 }
@@ -75,14 +76,14 @@ function errorText(body: unknown): string {
 
 /** The one way to the service: one exchange, bounded in time, tied to the session it started in. */
 export async function request<T = unknown>(client: ServiceClient, route: string, options: RequestOptions = {}): Promise<T> {
-  const { method = "GET", body, signal, authenticated = true, expectedToken, reply } = options;
+  const { method = "GET", body, signal, authenticated = true, token: given, reply } = options;
   if (!ROUTE.test(route)) throw new Error("Invalid app route");
 
   const revision = client.sessionRevision;
-  const token = authenticated ? await client.vault.get() : null;
-  if (authenticated && client.sessionRevision !== revision) throw new ServiceError(409, "Your account changed. Try again.");
+  const session = authenticated && given === undefined;
+  const token = session ? await client.vault.get() : (given ?? null);
+  if (session && client.sessionRevision !== revision) throw new ServiceError(409, "Your account changed. Try again.");
   if (authenticated && !token) throw new ServiceError(401, "Connect your account first.");
-  if (expectedToken !== undefined && token !== expectedToken) throw new ServiceError(409, "Your account changed. Try again.");
 
   const headers: Record<string, string> = {};
   if (body !== undefined) headers["Content-Type"] = "application/json";
@@ -123,7 +124,7 @@ export async function request<T = unknown>(client: ServiceClient, route: string,
       if (ok) throw new ServiceError(502, INVALID_RESPONSE);
       data = { error: "Invalid server response." };
     }
-    if (authenticated) {
+    if (session) {
       const stored = await client.vault.get();
       if (client.sessionRevision !== revision || stored !== token) {
         throw new ServiceError(409, "Your account changed. Discarded an old response.");

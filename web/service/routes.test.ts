@@ -127,13 +127,15 @@ describe("logout", () => {
     expect(store.token).toBeNull();
   });
 
-  it("keeps a token that replaced the revoked one meanwhile", async () => {
+  it("removes the token before the revocation goes out, and keeps one stored meanwhile", async () => {
     const answer = net.held(200, {});
     const pending = logout(client);
     await new Promise((r) => setTimeout(r, 0));
+    expect(net.exchanges).toHaveLength(1);
+    expect(store.token).toBeNull();
     store.token = TOKEN_B;
     answer.release();
-    await expect(pending).rejects.toMatchObject({ status: 409 });
+    await expect(pending).resolves.toBeUndefined();
     expect(store.token).toBe(TOKEN_B);
   });
 });

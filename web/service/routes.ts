@@ -74,16 +74,16 @@ export async function poll(
   return reply;
 }
 
-/** Revokes the stored token at the service and removes it here, whatever the service answers. */
+/**
+ * Removes the stored token here, then revokes it at the service: from the start of a sign-out no
+ * request of any window goes out with it, whatever the service answers and however long it takes.
+ */
 export async function logout(client: ServiceClient): Promise<void> {
   invalidateRequests(client);
   const token = await client.vault.get();
   if (!token) return;
-  try {
-    await request(client, "logout", { method: "POST", body: {}, expectedToken: token });
-  } finally {
-    await client.vault.clear(token);
-  }
+  await client.vault.clear(token);
+  await request(client, "logout", { method: "POST", body: {}, token });
 }
 
 export function ai(client: ServiceClient, body: AiRequest, signal?: AbortSignal): Promise<AiResult> {

@@ -1,4 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
+import { ai } from "../service/routes";
 import { TOKEN_A } from "../testing/memoryCredentials";
 import { testPage } from "../testing/testPage";
 import { startInitialLoad } from "./initialLoad";
@@ -60,6 +61,18 @@ describe("the start of a window", () => {
     await started(setup);
     expect(setup.credentials.token).toBeNull();
     expect(setup.page.client.sessionRevision).toBe(1);
+  });
+
+  it("ends the session in every window when the service refuses the token later", async () => {
+    const setup = testPage({ assistant: true, token: TOKEN_A });
+    setup.net.reply(200, { user: USER });
+    await started(setup);
+    expect(setup.page.state.get().signedInUser).toEqual(USER);
+
+    setup.net.reply(401, { error: "Your session has ended." });
+    await expect(ai(setup.page.client, { tool: "refine", passage: "a b", start: 0, end: 1, instruction: "" })).rejects.toMatchObject({ status: 401 });
+    expect(setup.page.state.get().signedInUser).toBeNull();
+    expect(setup.bridge!.commands("plugin:event|emit")).toEqual([{ command: "plugin:event|emit", args: { event: "quillory:logout", payload: true } }]);
   });
 
   it("skips the shortcut and the account when the settings cannot be read", async () => {

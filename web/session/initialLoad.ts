@@ -22,8 +22,11 @@ export function startInitialLoad(page: Page): () => void {
     if (native.isDesktop) set({ statusText: failureText(failure, "Connection required.") });
   };
 
+  // A token the service refused is gone for every window: they all end the session.
   client.onUnauthorized = () => {
-    if (!ended) resetSession(page);
+    if (ended) return;
+    resetSession(page);
+    if (native.isDesktop) native.emit("quillory:logout", true).catch(() => {});
   };
   void (async () => {
     let text: unknown = null;

@@ -1,4 +1,5 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
+import { ai } from "../service/routes";
 import { TOKEN_A } from "../testing/memoryCredentials";
 import { testPage } from "../testing/testPage";
 import { resetSession } from "./resetSession";
@@ -16,18 +17,33 @@ function signedIn(options: Parameters<typeof testPage>[0] = {}) {
 }
 
 describe("Sign out", () => {
-  it("revokes the token at the service before any window resets, then tells every window", async () => {
+  it("ends the session here and in every window first, removes the token, then revokes it at the service", async () => {
     const setup = signedIn();
     const order: string[] = [];
-    setup.net.replyWith(() => (order.push(`logout at revision ${setup.page.client.sessionRevision}`), { status: 200, body: { ok: true } }));
+    setup.net.replyWith(() => (order.push(`logout, token stored: ${setup.credentials.token}`), { status: 200, body: { ok: true } }));
     setup.bridge!.handle("clear_capture", () => void order.push("reset"));
     await runAction(setup.page, () => signOut(setup.page));
 
-    // The window resets twice: on its own "quillory:logout", then at the end of the sign-out.
-    expect(order).toEqual(["logout at revision 1", "reset", "reset"]);
+    // The window resets at once, then again on its own "quillory:logout"; neither discards the revocation.
+    expect(order).toEqual(["reset", "reset", "logout, token stored: null"]);
     expect(setup.net.exchanges[0].headers.Authorization).toBe(`Bearer ${TOKEN_A}`);
     expect(setup.credentials.token).toBeNull();
     expect(setup.bridge!.commands("plugin:event|emit")).toEqual([{ command: "plugin:event|emit", args: { event: "quillory:logout", payload: true } }]);
+    expect(setup.page.state.get()).toMatchObject({ signedInUser: null, statusText: "", busy: false });
+  });
+
+  it("shows the signed-out state at once, and nothing goes out with the token while the revocation runs", async () => {
+    const setup = signedIn();
+    const answer = setup.net.held(200, { ok: true });
+    const done = runAction(setup.page, () => signOut(setup.page));
+    await vi.waitFor(() => expect(setup.net.exchanges).toHaveLength(1));
+    expect(setup.page.state.get().signedInUser).toBeNull();
+    expect(setup.credentials.token).toBeNull();
+    await expect(ai(setup.page.client, { tool: "refine", passage: "a b", start: 0, end: 1, instruction: "" })).rejects.toMatchObject({ status: 401 });
+    expect(setup.net.exchanges).toHaveLength(1);
+
+    answer.release();
+    await done;
     expect(setup.page.state.get()).toMatchObject({ signedInUser: null, statusText: "", busy: false });
   });
 

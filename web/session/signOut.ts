@@ -8,16 +8,16 @@ const settle = (work: Promise<unknown>) => work.then(
 );
 
 /**
- * Revokes the token at the service, then tells every window and resets this one. The revocation
- * goes first so that this window's own reset, on its "quillory:logout", cannot discard it before
- * it is sent.
+ * Ends the session at once in every window (this one resets, the others hear "quillory:logout",
+ * and the token is removed before anything is sent), then revokes the token at the service. No
+ * window captures or sends text for the session while the revocation runs.
  */
 export async function signOut(page: Page): Promise<void> {
   page.actionController?.abort();
   page.runner.cancel();
-  const revoked = await settle(logout(page.client));
-  const told = page.native.isDesktop ? await settle(page.native.emit("quillory:logout", true)) : null;
   resetSession(page);
-  const failed = revoked ?? told;
+  const revoking = settle(logout(page.client));
+  const told = page.native.isDesktop ? await settle(page.native.emit("quillory:logout", true)) : null;
+  const failed = (await revoking) ?? told;
   if (failed) throw failed.failure;
 }
