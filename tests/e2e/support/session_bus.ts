@@ -25,7 +25,17 @@ function firstLine(child: ChildProcess, what: string): Promise<string> {
   });
 }
 
-function stop(child: ChildProcess): Promise<void> {
+/** The stand-in notification service on the bus of `env`; what it is asked to show is appended to `record`. */
+export async function startStandInNotifications(record: string, env: Record<string, string | undefined>): Promise<ChildProcess> {
+  const notifier = spawn(join(dirname(binary), "stand-in-notifications"), [record], {
+    env: { ...process.env, ...env, QT_QPA_PLATFORM: "offscreen" },
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  await firstLine(notifier, "stand-in-notifications");
+  return notifier;
+}
+
+export function stop(child: ChildProcess): Promise<void> {
   if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
   return new Promise((resolve) => {
     child.once("exit", () => resolve());
@@ -76,12 +86,7 @@ export class SessionBus {
 
   /** Starts the stand-in notification service; its notifications collect in a file. */
   async startNotifications(): Promise<void> {
-    const program = join(dirname(binary), "stand-in-notifications");
-    this.notifier = spawn(program, [this.recordFile], {
-      env: { ...process.env, ...this.env, QT_QPA_PLATFORM: "offscreen" },
-      stdio: ["ignore", "pipe", "inherit"],
-    });
-    await firstLine(this.notifier, "stand-in-notifications");
+    this.notifier = await startStandInNotifications(this.recordFile, this.env);
   }
 
   /** What the stand-in service was asked to show. */
