@@ -14,6 +14,9 @@
 //   "stay"       true: keep running after answering, until killed
 //   "flood"      text written to standard output again and again, without end,
 //                after "reply" (or in place of an answer), even without reading
+//   "escape"     true: first start a process that leaves the process group
+//                (setsid) and keeps standard input and output open until it is
+//                killed; its id goes into the record as "escaped" (Linux only)
 //   "record"     a file to which every run appends one JSON line:
 //                {"pid": <its process id>, "request": <the bytes it read, as a string>}
 //                ("request" is missing when it did not read)
@@ -167,6 +170,16 @@ int main() {
   }
 
   Json record = {{"pid", process_id()}};
+#ifndef _WIN32
+  if (scenario.value("escape", false)) {
+    const pid_t escaped = ::fork();
+    if (escaped == 0) {
+      ::setsid();
+      stay();
+    }
+    record["escaped"] = escaped;
+  }
+#endif
   const bool reads = scenario.value("readInput", true);
   std::string request_text;
   if (reads) {

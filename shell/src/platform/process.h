@@ -1,8 +1,9 @@
 #pragma once
-// Helper programs started with pipes: the child's standard input and output are
-// pipes, its standard error is the null device, and ending it also ends whatever
-// it started (it leads a process group of its own; on Windows it runs in a job
-// object of its own, with no console window).
+// Helper programs started with pipes: the child's standard input is a pipe, its
+// standard output a pipe (a stream socket on Linux, see end()), its standard
+// error the null device, and ending it also ends whatever it started (it leads
+// a process group of its own; on Windows it runs in a job object of its own,
+// with no console window).
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,7 +27,8 @@ class ChildProcess {
   ~ChildProcess() { end(); }
 
   // Closes both pipes, ends the child with whatever it started and waits for the
-  // child to exit. Doing it again does nothing.
+  // child to exit; a reader of the output, wherever the handle went, then sees
+  // the end of the stream. Doing it again does nothing.
   void end();
 
   FileHandle input;   // writes to the child's standard input (see write_all)
@@ -38,8 +40,9 @@ class ChildProcess {
   FileHandle process_;
   FileHandle job_;  // holds the child and everything it starts
 #else
-  ChildProcess(int pid, FileHandle input, FileHandle output);
+  ChildProcess(int pid, FileHandle input, FileHandle output, FileHandle output_hold);
   int pid_;
+  FileHandle output_hold_;  // a second handle on the output, to end its reading
 #endif
 };
 
