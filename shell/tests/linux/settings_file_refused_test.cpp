@@ -1,5 +1,6 @@
-// A folder that refuses the new settings, read-only or on a full disk: Linux
-// lets a test make both, even as root.
+// A folder or a file that refuses the new settings (read-only, or on a full
+// disk), and a settings file that is a link: Linux lets a test make all of
+// them, even as root.
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sched.h>
@@ -65,6 +66,58 @@ TEST(SettingsFile, AReadOnlyFolderGivesTheSystemTextAndKeepsTheOldFile) {
   }
   ::chmod(folder.c_str(), 0700);
   EXPECT_EQ(entries_in(folder), 1u);
+}
+
+TEST(SettingsFile, AReadOnlyFileInAWritableFolderGivesTheSystemTextAndIsKept) {
+  FakeApp app;
+  NativeState state;
+  ASSERT_TRUE(settings_set(app, state, Json{{"mode", "manual"}}).ok());
+  ::chmod(app.settings_file().c_str(), 0444);
+  {
+    WithoutWritingEverywhere as_a_user;
+    expect_refused_keeping_the_old_file(app, state, "Permission denied");
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(app.settings_file().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0444u);
+  EXPECT_EQ(entries_in(app.config_folder_result.value()), 1u);
+}
+
+// A link named settings.json, to a file elsewhere or to one not made yet: the
+// new settings go to its target, keeping the target's permissions, and the link
+// stays; a link to a read-only file refuses them.
+TEST(SettingsFile, ALinkIsWrittenThroughToItsTargetAndStaysALink) {
+  FakeApp app;
+  NativeState state;
+  const auto folder = app.config_folder_result.value();
+  const auto elsewhere = app.scratch.path() / "dotfiles";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(elsewhere);
+  testing::write_file(elsewhere / "quillory.json", R"({"mode":"automatic"})");
+  ::chmod((elsewhere / "quillory.json").c_str(), 0640);
+
+  const std::filesystem::path targets[] = {elsewhere / "quillory.json", "../../dotfiles/not-yet.json"};
+  for (const auto& target : targets) {
+    std::filesystem::remove(app.settings_file());
+    std::filesystem::create_symlink(target, app.settings_file());
+    ASSERT_TRUE(settings_set(app, state, Json{{"mode", "manual"}}).ok()) << target;
+    EXPECT_TRUE(std::filesystem::is_symlink(app.settings_file())) << target;
+    EXPECT_EQ(std::filesystem::read_symlink(app.settings_file()), target);
+    EXPECT_EQ(testing::read_file(app.settings_file()), R"({"mode":"manual"})") << target;
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat((elsewhere / "quillory.json").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(testing::read_file(elsewhere / "not-yet.json"), R"({"mode":"manual"})");
+  EXPECT_EQ(entries_in(folder), 1u);
+  EXPECT_EQ(entries_in(elsewhere), 2u);
+
+  ::chmod((elsewhere / "not-yet.json").c_str(), 0444);
+  {
+    WithoutWritingEverywhere as_a_user;
+    expect_refused_keeping_the_old_file(app, state, "Permission denied");
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(app.settings_file()));
 }
 
 TEST(SettingsFile, AFullDiskGivesTheSystemTextAndKeepsTheOldFile) {

@@ -18,6 +18,7 @@ namespace quillory::platform {
 namespace {
 
 constexpr std::chrono::seconds kFolderLockWait{2};
+constexpr int kMaxLinkHops = 40;  // as the kernel follows them
 
 Failure os_failure(int error) { return fail(std::strerror(error)); }
 
@@ -34,6 +35,20 @@ Result<FileHandle> lock_folder(const std::filesystem::path& folder) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return fd;
+}
+
+// The file a path stands for: symbolic links followed to their target, which
+// need not exist yet (as a plain open would create it).
+Result<std::filesystem::path> follow_links(std::filesystem::path path) {
+  for (int hops = 0; hops < kMaxLinkHops; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::error_code error;
+    const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+    if (error) return os_failure(error.value());
+    path = path.parent_path() / next;  // an absolute target replaces the whole path
+  }
+  return os_failure(ELOOP);
 }
 
 }  // namespace
@@ -69,12 +84,24 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
 }
 
 Status replace_file(const std::filesystem::path& path, const std::string& bytes) {
-  auto lock = lock_folder(path.parent_path());
+  auto resolved = follow_links(path);
+  if (!resolved.ok()) return resolved.failure();
+  const std::filesystem::path& target = resolved.value();
+  auto lock = lock_folder(target.parent_path());
   if (!lock.ok()) return lock.failure();
+
+  // The rename would replace a file that may not be written all the same: ask
+  // the system first, and keep the file's permissions on the new one.
+  mode_t mode = 0600;
+  if (struct stat info {}; ::stat(target.c_str(), &info) == 0) {
+    FileHandle probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!probe.valid()) return os_failure(errno);
+    mode = info.st_mode & 07777;
+  }
 
   // One fixed name under the lock: a write that was killed half-way left at most
   // this file, and this write takes it over.
-  const std::string temp = path.string() + ".partial";
+  const std::string temp = target.string() + ".partial";
   FileHandle fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (fd.get() < 0) return os_failure(errno);
 
@@ -91,9 +118,10 @@ Status replace_file(const std::filesystem::path& path, const std::string& bytes)
     }
     written += static_cast<std::size_t>(n);
   }
+  if (::fchmod(fd.get(), mode) != 0) return abandon(errno);
   if (::fsync(fd.get()) != 0) return abandon(errno);
   if (::close(fd.release()) != 0) return abandon(errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return abandon(errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno);
   return success();
 }
 
