@@ -72,6 +72,23 @@ describe("the shortcut", () => {
     });
   });
 
+  it("captures once for a press held down, however long the keys repeat", async () => {
+    const program = await start();
+    const { main } = await program.pages();
+    await listen(main, "quillory:capture");
+    await invoke(main, "set_shortcut", { shortcut: "CommandOrControl+Shift+M" });
+    const assistant = onlyWindow(ASSISTANT_TITLE);
+    holder = await x11.startFocusHolder();
+
+    x11.holdKey("ctrl+shift+m", 2_000);
+    await shownAssistant(assistant);
+    await new Promise((r) => setTimeout(r, 1_000));
+    expect(await received(main, "quillory:capture")).toHaveLength(1);
+
+    x11.key("ctrl+shift+m");
+    await x11.waitFor("the second press's capture", async () => (await received(main, "quillory:capture")).length === 2);
+  });
+
   it("works whatever Caps Lock and Num Lock say", async () => {
     const program = await start();
     const { main } = await program.pages();

@@ -74,6 +74,11 @@ export function key(...keys: string[]): void {
   run("xdotool", ["key", ...keys]);
 }
 
+/** Holds the keys down for a while, long enough for the server to repeat them, then lets go. */
+export function holdKey(keys: string, ms: number): void {
+  run("xdotool", ["keydown", keys, "sleep", String(ms / 1000), "keyup", keys]);
+}
+
 /** An X property of a window as xprop prints it, or null. */
 export function property(id: string, name: string): string | null {
   return tryRun("xprop", ["-id", id, name]);

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <vector>
 
+#include "framework/held_keys.h"
 #include "framework/shortcut.h"
 
 namespace quillory::fw {
@@ -35,6 +36,7 @@ class X11Shortcuts : public ShortcutService, public QAbstractNativeEventFilter {
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t root_ = XCB_NONE;
   std::vector<Grab> grabs_;
+  HeldKeys held_;
   Listener listener_;
   QObject deliveries_;  // what queued presses belong to; they die with it
 };
