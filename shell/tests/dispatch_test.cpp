@@ -185,7 +185,7 @@ TEST(Dispatch, StoreCommandsAnswerFromTheRuntime) {
   }
 }
 
-TEST(Dispatch, RestartIsNeverAnswered) {
+TEST(Dispatch, RestartIsAnsweredOnlyWhenTheNewProcessCannotStart) {
   FakeApp app;
   NativeState state;
   std::optional<fw::Reply> reply;
@@ -193,6 +193,12 @@ TEST(Dispatch, RestartIsNeverAnswered) {
   EXPECT_TRUE(dispatch_command(app, state, c));
   EXPECT_EQ(app.restarts, 1);
   EXPECT_FALSE(reply.has_value());
+
+  app.restart_result = fail("Quillory could not restart: no such program");
+  EXPECT_TRUE(dispatch_command(app, state, c));
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_FALSE(reply->ok);
+  EXPECT_EQ(reply->value, Json("Quillory could not restart: no such program"));
 }
 
 }  // namespace

@@ -114,7 +114,10 @@ class FakeApp : public fw::App {
   fw::ShortcutService& shortcuts() override { return shortcut_service; }
   Status spawn(std::function<void()> work) override { return tasks.spawn(std::move(work)); }
   void exit(int code) override { exit_code = code; }
-  void restart() override { ++restarts; }
+  Status restart() override {
+    ++restarts;
+    return restart_result;
+  }
 
   FakeWindow& add_window(const std::string& label) {
     return windows.try_emplace(label, label, probe).first->second;
@@ -136,6 +139,7 @@ class FakeApp : public fw::App {
   std::optional<fw::Icon> icon;
   std::optional<int> exit_code;
   int restarts = 0;
+  Status restart_result = success();
   fw::TaskRuntime tasks;  // last: joined before anything its tasks may use goes
 };
 

@@ -47,8 +47,9 @@ class App {
   virtual Status spawn(std::function<void()> work) = 0;
 
   virtual void exit(int code) = 0;
-  // Ends this process and starts the program anew.
-  virtual void restart() = 0;
+  // Starts the program anew, then ends this process; when the new process cannot
+  // be started, this one keeps running and the failure says why.
+  virtual Status restart() = 0;
 };
 
 }  // namespace quillory::fw

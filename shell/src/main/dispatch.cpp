@@ -113,8 +113,12 @@ const std::map<std::string, Handler, std::less<>>& command_table() {
              args.optional_string("expected"));
        })},
       {"pkce_generate", answered([](fw::App&, NativeState&, const Arguments&) { return pkce_generate(); })},
-      // The process ends and the program starts again; the call is never answered.
-      {"restart_app", [](fw::App& app, NativeState&, fw::Call&) { app.restart(); }},
+      // The process ends and the program starts again: the call is answered only
+      // when the new process cannot be started, and this one then keeps running.
+      {"restart_app",
+       [](fw::App& app, NativeState&, fw::Call& call) {
+         if (auto restarted = app.restart(); !restarted.ok()) call.respond(fw::Reply::failure(restarted.error()));
+       }},
       {"distribution_info",
        answered([](fw::App&, NativeState&, const Arguments&) -> Result<Json> { return distribution_info(); })},
       {"store_startup", on_runtime(store_startup)},

@@ -43,11 +43,13 @@ export class Program {
     this.exited = new Promise((resolve) => child.once("exit", (code, signal) => resolve({ code, signal })));
   }
 
-  /** Starts the program; its configuration home is a fresh folder unless one is given. */
-  static async start(options: { configHome?: string; env?: Record<string, string> } = {}): Promise<Program> {
+  /** Starts the program (this build's, unless another executable is given); its configuration home is a fresh folder unless one is given. */
+  static async start(
+    options: { configHome?: string; env?: Record<string, string>; executable?: string } = {},
+  ): Promise<Program> {
     const configHome = options.configHome ?? mkdtempSync(join(tmpdir(), "quillory-e2e-"));
     const port = await freePort();
-    const child = spawn(binary, [], {
+    const child = spawn(options.executable ?? binary, [], {
       env: {
         ...process.env,
         XDG_CONFIG_HOME: configHome,

@@ -164,3 +164,32 @@ export function pixel(file: string, x: number, y: number): string {
   const out = run("convert", [file, "-format", `%[hex:p{${x},${y}}]`, "info:"]);
   return `#${out.slice(0, 6).toLowerCase()}`;
 }
+
+/** A display of its own with nothing on it: no window manager, no tray host until one is started. */
+export async function startBareDisplay(): Promise<{ display: string; startTrayHost(): void; trayHasIcon(): boolean; stop(): void }> {
+  const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x800x24", "-noreset", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "ignore", "pipe"],
+  });
+  const display = await new Promise<string>((resolve, reject) => {
+    let number = "";
+    server.stdio[3]!.on("data", (d) => {
+      number += String(d);
+      if (number.includes("\n")) resolve(`:${number.trim()}`);
+    });
+    server.once("exit", () => reject(new Error("Xvfb did not start")));
+  });
+  const env = { ...process.env, DISPLAY: display };
+  let tray: ReturnType<typeof spawn> | null = null;
+  return {
+    display,
+    startTrayHost: () => {
+      tray = spawn("trayer", ["--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"], { env, stdio: "ignore" });
+    },
+    trayHasIcon: () =>
+      /"Quillory": \("quillory" "Quillory"\)/.test(execFileSync("xwininfo", ["-root", "-tree"], { env, encoding: "utf8" })),
+    stop: () => {
+      tray?.kill("SIGTERM");
+      server.kill("SIGTERM");
+    },
+  };
+}

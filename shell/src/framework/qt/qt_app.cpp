@@ -3,19 +3,34 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QWebEngineProfile>
+#include <chrono>
 #include <cmath>
 
 #include "framework/command_router.h"
 #include "framework/core_plugins.h"
 #include "framework/event_plugin.h"
+#include "platform/detached_process.h"
 #include "platform/folders.h"
 
 namespace quillory::fw {
 namespace {
+
+// A notification area that starts after the program (both started at login) gets
+// this long to appear.
+constexpr std::chrono::seconds kTrayHostWait{10};
+
+bool tray_host_appeared() {
+  const auto deadline = std::chrono::steady_clock::now() + kTrayHostWait;
+  while (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    QThread::msleep(100);
+  }
+  return true;
+}
 
 QIcon to_qicon(const Icon& icon) {
   QImage image(icon.rgba.data(), static_cast<int>(icon.width), static_cast<int>(icon.height),
@@ -118,6 +133,8 @@ Status QtApp::emit_to(std::string_view label, std::string_view event, const Json
 std::optional<Icon> QtApp::default_window_icon() { return context_.default_icon; }
 
 Status QtApp::add_tray_icon(TrayIcon tray_icon) {
+  // Without one the menu, and with it the only way back to a hidden window, would be missing.
+  if (!tray_host_appeared()) return fail("There is no notification area to show the tray icon in");
   Tray tray;
   tray.menu = std::make_unique<QMenu>();
   for (const MenuItem& item : tray_icon.menu) {
@@ -139,10 +156,16 @@ Status QtApp::add_tray_icon(TrayIcon tray_icon) {
 
 void QtApp::exit(int code) { QCoreApplication::exit(code); }
 
-void QtApp::restart() {
-  // A detached start leaves no child of ours behind; then this process ends.
-  QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+Status QtApp::restart() {
+  auto restarted = [] {
+    auto executable = platform::executable_path();
+    if (!executable.ok()) return Status(executable.failure());
+    // A detached start leaves no child of ours behind.
+    return platform::start_detached({executable.value().string()});
+  }();
+  if (!restarted.ok()) return fail("Quillory could not restart: " + restarted.error());
   QCoreApplication::exit(0);
+  return success();
 }
 
 }  // namespace quillory::fw
