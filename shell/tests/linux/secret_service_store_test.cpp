@@ -1,10 +1,10 @@
 // The credential commands against the Secret Service: the shared steps, then
 // what only it has, a keyring that can be locked (last, as nothing unlocks it).
 #include <gtest/gtest.h>
-#include <libsecret/secret.h>
 
 #include "credential_store_steps.h"
 #include "fake_app.h"
+#include "linux/private_session.h"
 #include "main/credentials.h"
 
 namespace quillory {
@@ -13,18 +13,6 @@ namespace {
 using testing::FakeApp;
 
 const std::string kToken = "qx_native_" + std::string(64, 'a');
-
-void lock_default_keyring() {
-  SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, nullptr);
-  ASSERT_NE(service, nullptr);
-  SecretCollection* collection =
-      secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, nullptr);
-  ASSERT_NE(collection, nullptr);
-  GList objects{collection, nullptr, nullptr};
-  EXPECT_EQ(secret_service_lock_sync(service, &objects, nullptr, nullptr, nullptr), 1);
-  g_object_unref(collection);
-  g_object_unref(service);
-}
 
 TEST(SecretServiceStore, KeepsTheTokensRefusesWhatIsNotUtf8AndNeverMistakesALockedKeyringForAnEmptyOne) {
   if (!testing::throwaway_credential_store()) GTEST_SKIP() << "needs the test command's throwaway store";
@@ -39,7 +27,7 @@ TEST(SecretServiceStore, KeepsTheTokensRefusesWhatIsNotUtf8AndNeverMistakesALock
   EXPECT_EQ(credential_get(app, state).error(), "Data is not UTF-8 encoded");
 
   ASSERT_TRUE(credential_set(app, state, kToken).ok());
-  lock_default_keyring();
+  testing::lock_default_keyring();
   auto locked = credential_get(app, state);
   ASSERT_FALSE(locked.ok()) << "a locked keyring answered " << locked.value();
   EXPECT_EQ(locked.error().rfind("Couldn't access platform secure storage: ", 0), 0u) << locked.error();

@@ -2,11 +2,14 @@
 // through libsecret. Every operation works on the default collection, and only
 // once it is known to exist and to be unlocked: a search that finds nothing
 // then really means that nothing is stored, and is never a connection gone wrong.
+#include "platform/linux/secret_service_store.h"
+
 #include <libsecret/secret.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 
-#include "platform/credential_store.h"
 #include "platform/utf8.h"
 
 namespace quillory::platform {
@@ -59,9 +62,101 @@ Attributes attributes_of(const CredentialEntry& entry) {
       secret_attributes_build(&kSchema, "service", entry.service.c_str(), "username", entry.user.c_str(), nullptr));
 }
 
+// Whether the service's password prompt can reach the user: on a display.
+bool can_prompt() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+struct UnrefVariant {
+  void operator()(GVariant* value) const { g_variant_unref(value); }
+};
+using Variant = std::unique_ptr<GVariant, UnrefVariant>;
+
+constexpr const char* kPromptInterface = "org.freedesktop.Secret.Prompt";
+
+// Waits, on a main context of its own, at most `wait` for the answer to the
+// service's password prompt. Past that the command gives up and leaves the
+// prompt to the service (dismissing it ends gnome-keyring 42).
+Status await_prompt(GDBusConnection* bus, const char* service_name, const char* prompt,
+                    std::chrono::milliseconds wait) {
+  struct Answer {
+    bool done = false;
+    bool dismissed = true;
+    bool timed_out = false;
+  } answer;
+  GMainContext* context = g_main_context_new();
+  g_main_context_push_thread_default(context);
+  const guint subscription = g_dbus_connection_signal_subscribe(
+      bus, nullptr, kPromptInterface, "Completed", prompt, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+         gpointer data) {
+        auto* answer = static_cast<Answer*>(data);
+        gboolean dismissed = TRUE;
+        if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bv)"))) g_variant_get(parameters, "(bv)", &dismissed, nullptr);
+        answer->dismissed = dismissed;
+        answer->done = true;
+      },
+      &answer, nullptr);
+  GSource* timer = g_timeout_source_new(static_cast<guint>(wait.count()));
+  g_source_set_callback(
+      timer,
+      [](gpointer data) {
+        static_cast<Answer*>(data)->timed_out = true;
+        return G_SOURCE_REMOVE;
+      },
+      &answer, nullptr);
+  g_source_attach(timer, context);
+
+  GError* error = nullptr;
+  Variant shown(g_dbus_connection_call_sync(bus, service_name, prompt, kPromptInterface, "Prompt",
+                                            g_variant_new("(s)", ""), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+                                            &error));
+  while (shown && !answer.done && !answer.timed_out) g_main_context_iteration(context, TRUE);
+
+  g_dbus_connection_signal_unsubscribe(bus, subscription);
+  g_source_destroy(timer);
+  g_source_unref(timer);
+  g_main_context_pop_thread_default(context);
+  g_main_context_unref(context);
+  if (!shown) return no_access(message_of(error));
+  if (!answer.done) {
+    return no_access("the keyring is still locked: nobody answered its password prompt within " +
+                     std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) + " seconds");
+  }
+  if (answer.dismissed) return no_access("the keyring is locked");
+  return success();
+}
+
+// Asks the service to unlock the collection, which it may do at once or
+// through a password prompt (see await_prompt).
+Status unlock(SecretService* service, SecretCollection* collection, std::chrono::milliseconds wait) {
+  GDBusProxy* proxy = G_DBUS_PROXY(service);
+  GDBusConnection* bus = g_dbus_proxy_get_connection(proxy);
+  const char* service_name = g_dbus_proxy_get_name(proxy);
+  const char* path = g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection));
+  GError* error = nullptr;
+  Variant reply(g_dbus_connection_call_sync(bus, service_name, g_dbus_proxy_get_object_path(proxy),
+                                            "org.freedesktop.Secret.Service", "Unlock",
+                                            g_variant_new("(@ao)", g_variant_new_objv(&path, 1)),
+                                            G_VARIANT_TYPE("(aoo)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error));
+  if (!reply) return no_access(message_of(error));
+  GVariant* unlocked = nullptr;
+  const gchar* prompt = nullptr;
+  g_variant_get(reply.get(), "(@ao&o)", &unlocked, &prompt);
+  const gsize count = g_variant_n_children(unlocked);
+  g_variant_unref(unlocked);
+  if (std::string_view(prompt) != "/") return await_prompt(bus, service_name, prompt, wait);
+  if (count < 1) return no_access("the keyring is locked");
+  return success();
+}
+
 // The default collection, unlocked (asking the user through the desktop's prompt
-// when it is locked).
-Result<Ref<SecretCollection>> open_default_collection() {
+// when it is locked, for a while).
+Result<Ref<SecretCollection>> open_default_collection(std::chrono::milliseconds prompt_wait) {
   GError* error = nullptr;
   Ref<SecretService> service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
   if (!service) return no_access(message_of(error));
@@ -70,13 +165,8 @@ Result<Ref<SecretCollection>> open_default_collection() {
   if (error) return no_access(message_of(error));
   if (!collection) return no_access("there is no default keyring");
   if (!secret_collection_get_locked(collection.get())) return collection;
-
-  GList locked{collection.get(), nullptr, nullptr};
-  GList* unlocked = nullptr;
-  const gint count = secret_service_unlock_sync(service.get(), &locked, nullptr, &unlocked, &error);
-  g_list_free_full(unlocked, g_object_unref);
-  if (error) return no_access(message_of(error));
-  if (count < 1) return no_access("the keyring is locked");
+  if (!can_prompt()) return no_access("the keyring is locked, and without a display nobody can be asked for its password");
+  if (auto unlocked = unlock(service.get(), collection.get(), prompt_wait); !unlocked.ok()) return unlocked.failure();
   return collection;
 }
 
@@ -90,8 +180,10 @@ Result<ItemList> find_items(SecretCollection* collection, const CredentialEntry&
 
 class SecretServiceStore : public CredentialStore {
  public:
+  explicit SecretServiceStore(std::chrono::milliseconds prompt_wait) : prompt_wait_(prompt_wait) {}
+
   Result<std::optional<std::string>> read(const CredentialEntry& entry) override {
-    auto collection = open_default_collection();
+    auto collection = open_default_collection(prompt_wait_);
     if (!collection.ok()) return collection.failure();
     auto items = find_items(collection.value().get(), entry, SECRET_SEARCH_LOAD_SECRETS);
     if (!items.ok()) return items.failure();
@@ -107,7 +199,7 @@ class SecretServiceStore : public CredentialStore {
   }
 
   Status write(const CredentialEntry& entry, const std::string& secret) override {
-    auto collection = open_default_collection();
+    auto collection = open_default_collection(prompt_wait_);
     if (!collection.ok()) return collection.failure();
     Value value(secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
     const std::string label = entry.user + "." + entry.service;
@@ -120,7 +212,7 @@ class SecretServiceStore : public CredentialStore {
   }
 
   Result<bool> remove(const CredentialEntry& entry) override {
-    auto collection = open_default_collection();
+    auto collection = open_default_collection(prompt_wait_);
     if (!collection.ok()) return collection.failure();
     auto items = find_items(collection.value().get(), entry, SECRET_SEARCH_ALL);
     if (!items.ok()) return items.failure();
@@ -130,12 +222,19 @@ class SecretServiceStore : public CredentialStore {
     }
     return items.value() != nullptr;
   }
+
+ private:
+  std::chrono::milliseconds prompt_wait_;
 };
 
 }  // namespace
 
+std::unique_ptr<CredentialStore> secret_service_store(std::chrono::milliseconds prompt_wait) {
+  return std::make_unique<SecretServiceStore>(prompt_wait);
+}
+
 CredentialStore& system_credential_store() {
-  static SecretServiceStore store;
+  static SecretServiceStore store(kUnlockPromptWait);
   return store;
 }
 
