@@ -88,6 +88,15 @@ inline bool name_has_owner(GDBusConnection* bus, const char* name) {
   return owned;
 }
 
+// A connection of its own to the bus at the address (for watching names), or nullptr.
+inline GDBusConnection* connect_to_bus(const std::string& address) {
+  return g_dbus_connection_new_for_address_sync(
+      address.c_str(),
+      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr);
+}
+
 // A session bus listening on the socket; with services, it starts those of
 // the system on demand (the keyring's password prompt among them).
 inline std::string session_bus_config(const std::string& socket, bool with_services) {

@@ -72,11 +72,7 @@ TEST(SecretServiceGone, EachCommandGivesTheStoreTextAndTheProcessLivesOn) {
                   "XDG_RUNTIME_DIR=" + scratch + "/run", "PATH=" + std::string(std::getenv("PATH"))},
                  "throwaway");
   ASSERT_TRUE(keyring.started());
-  GDBusConnection* watcher =
-      g_dbus_connection_new_for_address_sync(address.c_str(),
-                                             GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                                             nullptr, nullptr, nullptr);
+  GDBusConnection* watcher = testing::connect_to_bus(address);
   ASSERT_NE(watcher, nullptr);
   ASSERT_TRUE(testing::wait_for([&] { return testing::name_has_owner(watcher, "org.freedesktop.secrets"); }));
 

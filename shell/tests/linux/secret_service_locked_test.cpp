@@ -29,10 +29,14 @@ using Clock = std::chrono::steady_clock;
 const std::string kToken = "qx_native_" + std::string(64, 'd');
 constexpr std::chrono::seconds kShortPromptWait{2};
 
-// The first display number from 500 on that no server holds.
+bool display_answers(const std::string& display) {
+  return std::system(("xdpyinfo -display " + display + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The first display number from 500 on that no server answers on.
 std::string free_display() {
   for (int n = 500;; ++n) {
-    if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) return ":" + std::to_string(n);
+    if (!display_answers(":" + std::to_string(n))) return ":" + std::to_string(n);
   }
 }
 
@@ -63,18 +67,14 @@ TEST(SecretServiceLocked, FailsAtOnceWithoutADisplayAndWithinTheWaitWithOne) {
                                             "PATH=" + std::string(std::getenv("PATH"))};
 
   Daemon screen({"Xvfb", display, "-nolisten", "tcp", "-noreset"}, {});
-  ASSERT_TRUE(testing::wait_for([&] { return std::filesystem::exists("/tmp/.X11-unix/X" + display.substr(1)); }));
+  ASSERT_TRUE(testing::wait_for([&] { return display_answers(display); }));
   testing::write_file(scratch + "/bus.conf", testing::session_bus_config(socket, true));
   // The prompt that the keyring starts through the bus shows on that display.
   Daemon bus({"dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + scratch + "/bus.conf"}, session);
   ASSERT_TRUE(testing::wait_for([&] { return std::filesystem::exists(socket); }));
   testing::SessionBusOverride on_this_bus(address);
   Daemon keyring({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"}, session, "throwaway");
-  GDBusConnection* watcher = g_dbus_connection_new_for_address_sync(
-      address.c_str(),
-      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, nullptr);
+  GDBusConnection* watcher = testing::connect_to_bus(address);
   ASSERT_NE(watcher, nullptr);
   ASSERT_TRUE(testing::wait_for([&] { return testing::name_has_owner(watcher, "org.freedesktop.secrets"); }));
 
