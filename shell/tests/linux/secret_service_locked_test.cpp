@@ -61,8 +61,10 @@ TEST(SecretServiceLocked, FailsAtOnceWithoutADisplayAndWithinTheWaitWithOne) {
   const std::string socket = scratch + "/bus", address = "unix:path=" + socket, display = free_display();
   std::filesystem::create_directories(scratch + "/run");
   std::filesystem::permissions(scratch + "/run", std::filesystem::perms::owner_all);
-  const std::vector<std::string> session = {"DBUS_SESSION_BUS_ADDRESS=" + address, "DISPLAY=" + display,
-                                            "HOME=" + scratch, "XDG_DATA_HOME=" + scratch + "/data",
+  const std::vector<std::string> session = {"DBUS_SESSION_BUS_ADDRESS=" + address,
+                                            "DISPLAY=" + display,
+                                            "HOME=" + scratch,
+                                            "XDG_DATA_HOME=" + scratch + "/data",
                                             "XDG_RUNTIME_DIR=" + scratch + "/run",
                                             "PATH=" + std::string(std::getenv("PATH"))};
 

@@ -15,16 +15,15 @@ namespace {
 std::string failing_step;  // the set-up call that fails, by name; none when empty
 }  // namespace
 
-#define FAILABLE(name, params, args)                                                   \
-  extern "C" int name params noexcept {                                                \
+#define FAILABLE(name, params, args)                                                     \
+  extern "C" int name params noexcept {                                                  \
     static const auto real = reinterpret_cast<int(*) params>(::dlsym(RTLD_NEXT, #name)); \
-    return failing_step == #name ? ENOMEM : real args;                                 \
+    return failing_step == #name ? ENOMEM : real args;                                   \
   }
 FAILABLE(posix_spawn_file_actions_init, (posix_spawn_file_actions_t * a), (a))
 FAILABLE(posix_spawn_file_actions_adddup2, (posix_spawn_file_actions_t * a, int fd, int to), (a, fd, to))
 FAILABLE(posix_spawn_file_actions_addopen,
-         (posix_spawn_file_actions_t * a, int fd, const char* path, int flags, mode_t mode),
-         (a, fd, path, flags, mode))
+         (posix_spawn_file_actions_t * a, int fd, const char* path, int flags, mode_t mode), (a, fd, path, flags, mode))
 FAILABLE(posix_spawn_file_actions_addclosefrom_np, (posix_spawn_file_actions_t * a, int from), (a, from))
 FAILABLE(posix_spawnattr_init, (posix_spawnattr_t * a), (a))
 FAILABLE(posix_spawnattr_setsigdefault, (posix_spawnattr_t * a, const sigset_t* set), (a, set))

@@ -43,7 +43,10 @@ export class Program {
     this.exited = new Promise((resolve) => child.once("exit", (code, signal) => resolve({ code, signal })));
   }
 
-  /** Starts the program (this build's, unless another executable is given); its configuration home is a fresh folder unless one is given. */
+  /**
+   * Starts the program, this build's unless another executable is given; its
+   * configuration home is a fresh folder unless one is given.
+   */
   static async start(
     options: { configHome?: string; env?: Record<string, string>; executable?: string } = {},
   ): Promise<Program> {

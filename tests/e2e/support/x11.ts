@@ -165,8 +165,16 @@ export function pixel(file: string, x: number, y: number): string {
   return `#${out.slice(0, 6).toLowerCase()}`;
 }
 
+export interface BareDisplay {
+  display: string;
+  startTrayHost(): void;
+  /** Whether the tray host holds the program's icon. */
+  trayHasIcon(): boolean;
+  stop(): void;
+}
+
 /** A display of its own with nothing on it: no window manager, no tray host until one is started. */
-export async function startBareDisplay(): Promise<{ display: string; startTrayHost(): void; trayHasIcon(): boolean; stop(): void }> {
+export async function startBareDisplay(): Promise<BareDisplay> {
   const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x800x24", "-noreset", "-nolisten", "tcp"], {
     stdio: ["ignore", "ignore", "ignore", "pipe"],
   });
@@ -183,7 +191,8 @@ export async function startBareDisplay(): Promise<{ display: string; startTrayHo
   return {
     display,
     startTrayHost: () => {
-      tray = spawn("trayer", ["--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"], { env, stdio: "ignore" });
+      const args = ["--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"];
+      tray = spawn("trayer", args, { env, stdio: "ignore" });
     },
     trayHasIcon: () =>
       /"Quillory": \("quillory" "Quillory"\)/.test(execFileSync("xwininfo", ["-root", "-tree"], { env, encoding: "utf8" })),

@@ -189,17 +189,15 @@ bool X11Shortcuts::nativeEventFilter(const QByteArray& type, void* message, qint
   auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);  // a release has the same layout
   if (key->event != root_) return false;  // typed into one of our own windows, not grabbed
   const bool pressed = kind == XCB_KEY_PRESS;
+  // The modifiers may go up first: a key's release counts whatever they say.
+  if (!pressed) held_.release(key->detail, key->time);
   const std::uint16_t modifiers = key->state & kShortcutModifiers;
   for (const Grab& grab : grabs_) {
     if (grab.modifiers != modifiers ||
         std::find(grab.keycodes.begin(), grab.keycodes.end(), key->detail) == grab.keycodes.end()) {
       continue;
     }
-    if (!pressed) {
-      held_.release(key->detail, key->time);
-    } else if (!held_.press(key->detail, key->time)) {
-      return true;  // the key repeats while held: still the same press
-    }
+    if (pressed && !held_.press(key->detail, key->time)) return true;  // it repeats while held: the same press
     // Handled once the filter has returned, so the handler may run the event loop itself.
     const ShortcutState state = pressed ? ShortcutState::Pressed : ShortcutState::Released;
     QMetaObject::invokeMethod(

@@ -67,9 +67,8 @@ class SpawnSettings {
     if (e == 0) e = posix_spawnattr_setsigdefault(&attributes_, &defaults);
     if (e == 0) e = posix_spawnattr_setsigmask(&attributes_, &none);
     if (e == 0) e = posix_spawnattr_setpgroup(&attributes_, 0);
-    if (e == 0) {
-      e = posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    }
+    const short flags = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (e == 0) e = posix_spawnattr_setflags(&attributes_, flags);
     error_ = e;
   }
   SpawnSettings(const SpawnSettings&) = delete;

@@ -96,7 +96,9 @@ Status await_prompt(GDBusConnection* bus, const char* service_name, const char* 
          gpointer data) {
         auto* answer = static_cast<Answer*>(data);
         gboolean dismissed = TRUE;
-        if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bv)"))) g_variant_get(parameters, "(bv)", &dismissed, nullptr);
+        if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bv)"))) {
+          g_variant_get(parameters, "(bv)", &dismissed, nullptr);
+        }
         answer->dismissed = dismissed;
         answer->done = true;
       },
@@ -165,7 +167,9 @@ Result<Ref<SecretCollection>> open_default_collection(std::chrono::milliseconds 
   if (error) return no_access(message_of(error));
   if (!collection) return no_access("there is no default keyring");
   if (!secret_collection_get_locked(collection.get())) return collection;
-  if (!can_prompt()) return no_access("the keyring is locked, and without a display nobody can be asked for its password");
+  if (!can_prompt()) {
+    return no_access("the keyring is locked, and without a display nobody can be asked for its password");
+  }
   if (auto unlocked = unlock(service.get(), collection.get(), prompt_wait); !unlocked.ok()) return unlocked.failure();
   return collection;
 }
