@@ -8,6 +8,7 @@ import * as dom from "./support/dom";
 import { clearStoredToken } from "./support/keyring";
 import { invoke } from "./support/desktop";
 import { openSection, SECTIONS, signIn } from "./support/mainWindow";
+import * as data from "./support/service-data";
 import { Program } from "./support/program";
 import { StandInService } from "./support/service";
 import { ASSISTANT_TITLE, MAIN_TITLE } from "./support/windows";
@@ -69,6 +70,24 @@ async function setTheme(main: Page, theme: Theme): Promise<void> {
   }
 }
 
+interface Look {
+  theme: Theme;
+  width: number;
+  /** For the name of its picture. */
+  name: string;
+}
+
+/** Runs the step wide and at the breakpoint, in both themes. */
+async function atEveryLook(main: Page, id: string, step: (look: Look) => Promise<void>): Promise<void> {
+  for (const width of [1160, 1000]) {
+    await setWidth(main, id, width);
+    for (const theme of ["dark", "light"] as const) {
+      await setTheme(main, theme);
+      await step({ theme, width, name: `${theme}-${width}` });
+    }
+  }
+}
+
 /** Points of the window whose colour is a palette colour, found from the page's own layout. */
 async function samplePoints(main: Page) {
   return main.evaluate(() => {
@@ -92,37 +111,53 @@ async function samplePoints(main: Page) {
   });
 }
 
+/** Elements by selector and exact text (or placeholder), each with its height and text size. */
+async function sizesOf(page: Page, targets: Record<string, readonly [string, string?]>): Promise<Record<string, string>> {
+  return page.evaluate((all) => {
+    const size = ([selector, text]: readonly [string, string?]) => {
+      const found = [...document.querySelectorAll<HTMLElement>(selector)].find(
+        (e) => text === undefined || e.textContent?.trim() === text || e.getAttribute("placeholder") === text,
+      );
+      return found ? `${found.getBoundingClientRect().height.toFixed(1)} px high, ${getComputedStyle(found).fontSize} text` : "missing";
+    };
+    return Object.fromEntries(Object.entries(all).map(([name, target]) => [name, size(target)]));
+  }, targets);
+}
+
+/** Elements that stand together come at one size: the first one's. */
+async function expectOneSize(page: Page, targets: Record<string, readonly [string, string?]>): Promise<void> {
+  const sizes = await sizesOf(page, targets);
+  const first = Object.values(sizes)[0];
+  expect(sizes).toEqual(Object.fromEntries(Object.keys(sizes).map((name) => [name, first])));
+}
+
 /** Both themes and all sections at both widths. Motion is reduced, so every colour has settled when it is sampled. */
 async function tour(main: Page, id: string, account: string): Promise<void> {
   const transition = () => main.evaluate(() => getComputedStyle(document.querySelector("button")!).transitionDuration);
   expect(await transition()).toBe("0.15s");
   await main.emulateMedia({ reducedMotion: "reduce" });
   expect(await transition()).toBe("0s");
-  for (const width of [1160, 1000]) {
-    await setWidth(main, id, width);
+  await atEveryLook(main, id, async ({ theme, width, name }) => {
     const narrow = await main.evaluate(() => document.querySelector(".sidebar")!.getBoundingClientRect().width);
     expect(narrow).toBe(width > 1000 ? 230 : 195);
-    for (const theme of ["dark", "light"] as const) {
-      await setTheme(main, theme);
-      for (const section of SECTIONS) {
-        await openSection(main, section);
-        await main.waitForTimeout(150);
-        const shot = x11.windowShot(id, `main-${account}-${slug(section)}-${theme}-${width}`);
-        const points = await samplePoints(main);
-        const palette = PALETTES[theme] as Record<string, string>;
-        const seen = Object.fromEntries(Object.entries(points).map(([name, [x, y]]) => [name, x11.pixel(shot, x, y)]));
-        const wanted = Object.fromEntries(Object.entries(points).map(([name, [, , colour]]) => [name, palette[colour]]));
-        expect({ section, theme, width, seen }).toEqual({ section, theme, width, seen: wanted });
-        // The rest of a long section, for whoever looks at the pictures.
-        if (await main.evaluate(() => document.documentElement.scrollHeight > innerHeight)) {
-          await main.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
-          await main.waitForTimeout(100);
-          x11.windowShot(id, `main-${account}-${slug(section)}-${theme}-${width}-end`);
-          await main.evaluate(() => window.scrollTo(0, 0));
-        }
+    for (const section of SECTIONS) {
+      await openSection(main, section);
+      await main.waitForTimeout(150);
+      const shot = x11.windowShot(id, `main-${account}-${slug(section)}-${name}`);
+      const points = await samplePoints(main);
+      const palette = PALETTES[theme] as Record<string, string>;
+      const seen = Object.fromEntries(Object.entries(points).map(([point, [x, y]]) => [point, x11.pixel(shot, x, y)]));
+      const wanted = Object.fromEntries(Object.entries(points).map(([point, [, , colour]]) => [point, palette[colour]]));
+      expect({ section, theme, width, seen }).toEqual({ section, theme, width, seen: wanted });
+      // The rest of a long section, for whoever looks at the pictures.
+      if (await main.evaluate(() => document.documentElement.scrollHeight > innerHeight)) {
+        await main.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+        await main.waitForTimeout(100);
+        x11.windowShot(id, `main-${account}-${slug(section)}-${name}-end`);
+        await main.evaluate(() => window.scrollTo(0, 0));
       }
     }
-  }
+  });
 }
 
 describe("the main window", () => {
@@ -180,7 +215,22 @@ describe("the assistant window", () => {
       const palette = PALETTES[theme];
       const seen = { page: x11.pixel(shot, points.page[0], points.page[1]), card: x11.pixel(shot, points.card[0], points.card[1]), preview: x11.pixel(shot, points.preview[0], points.preview[1]) };
       expect({ theme, seen }).toEqual({ theme, seen: { page: palette.bg, card: palette.surface, preview: palette.gold } });
+
+      // The rest of the view, down to "Ignore this phrase".
+      await assistant.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+      await assistant.waitForTimeout(100);
+      x11.windowShot(id, `assistant-suggestions-${theme}-end`);
+      await assistant.evaluate(() => window.scrollTo(0, 0));
     }
+    await expectOneSize(assistant, {
+      preview: [".suggestion:first-of-type button", "Preview"],
+      copy: [".suggestion:first-of-type button", "Copy"],
+      feedback: ['.suggestion:first-of-type select[aria-label="Suggestion feedback"]'],
+    });
+    // A quiet button has no border to size, only its text.
+    const text = (size: string) => size.split(", ")[1];
+    const sizes = await sizesOf(assistant, { preview: [".suggestion button", "Preview"], ignore: ["main > button.quiet", "Ignore this phrase"] });
+    expect(text(sizes.ignore)).toBe(text(sizes.preview));
   });
 });
 
@@ -238,15 +288,90 @@ describe("signed in", () => {
     await main.waitForFunction(() => [...document.querySelectorAll(".word-card h3")].some((h) => h.textContent === "serene"));
     expect(service.received("POST /api/native/v1/search").at(-1)?.json).toMatchObject({ q: "calm", page: 1 });
 
-    await dom.click(main, ...card("serene"));
-    await main.waitForFunction(() => document.activeElement?.textContent === "Close");
-    await dom.waitForText(main, ".word-detail h1", "serene");
-    await main.waitForTimeout(150);
-    x11.windowShot(id, "main-signed-in-word-dialog-dark-1160");
+    await atEveryLook(main, id, async (look) => {
+      await dom.click(main, ...card("serene"));
+      await main.waitForFunction(() => document.activeElement?.textContent === "Close");
+      await dom.waitForText(main, ".word-detail h1", "serene");
+      await main.waitForTimeout(150);
+      x11.windowShot(id, `main-signed-in-word-dialog-${look.name}`);
 
-    await main.keyboard.press("Escape");
-    await main.waitForFunction(() => !document.querySelector(".word-detail"));
-    expect(await main.evaluate(() => document.activeElement?.querySelector("h3")?.textContent)).toBe("serene");
+      await main.keyboard.press("Escape");
+      await main.waitForFunction(() => !document.querySelector(".word-detail"));
+      expect(await main.evaluate(() => document.activeElement?.querySelector("h3")?.textContent)).toBe("serene");
+    });
+  });
+
+  it("keeps the status line in sight under the tall Settings grid, last in the main area", async () => {
+    const { main, id } = await start();
+    await signIn(service, main);
+    await openSection(main, "Settings");
+    await atEveryLook(main, id, async (look) => {
+      await dom.click(main, "button", "Sync preferences");
+      await dom.statusReads(main, "AI preferences synced. Privacy permissions stay on this device.");
+      const place = await main.evaluate(() => {
+        const area = document.querySelector("main")!;
+        const status = area.querySelector(".status")!;
+        const { top, bottom } = status.getBoundingClientRect();
+        // Where the line would sit in the flow: the end of the main area's content, below the window.
+        const end = area.getBoundingClientRect().bottom - parseFloat(getComputedStyle(area).paddingBottom);
+        return { last: status === area.lastElementChild, inSight: top >= 0 && bottom <= innerHeight, runsOn: end > innerHeight };
+      });
+      expect({ look: look.name, place }).toEqual({ look: look.name, place: { last: true, inSight: true, runsOn: true } });
+      await main.waitForTimeout(150);
+      x11.windowShot(id, `main-signed-in-settings-synced-${look.name}`);
+    });
+  });
+
+  it("keeps the controls that stand together at one size, a long word inside its card and the small headings small", async () => {
+    const long = "pneumonoultramicroscopicsilicovolcanoconiosis";
+    const entry = { ...data.wordBySlug("serene")!, id: 1999, slug: long, word: long };
+    service.library = { ...data.library(), words: [...data.library().words, { word: entry, status: "New" }] };
+    try {
+      const { main, id } = await start();
+      await signIn(service, main);
+      await setTheme(main, "dark");
+      await main.waitForFunction(() => document.querySelectorAll(".word-card").length === 24);
+      await expectOneSize(main, { previous: [".actions button", "Previous"], page: [".actions span", "Page 1"], next: [".actions button", "Next"] });
+
+      await openSection(main, "Settings");
+      await expectOneSize(main, { check: ["button", "Check accessibility"], register: ["button", "Register shortcut"], clear: ["button", "Clear local context"] });
+
+      await openSection(main, "Library");
+      await dom.waitForText(main, ".word-card h3", long);
+      await expectOneSize(main, { collection: ['select[aria-label="Collection"]'], name: ["input", "New collection"], create: ["button", "Create collection"] });
+      // Words whose text runs out of their card or dialog.
+      const sticking = () =>
+        main.evaluate(() =>
+          [...document.querySelectorAll<HTMLElement>(".word-card h3, .word-detail h1")].filter((heading) => {
+            const text = document.createRange();
+            text.selectNodeContents(heading);
+            return text.getBoundingClientRect().right > heading.closest(".word-card, .word-detail")!.getBoundingClientRect().right;
+          }).length,
+        );
+      for (const width of [1160, 1000]) {
+        await setWidth(main, id, width);
+        expect({ width, sticking: await sticking() }).toEqual({ width, sticking: 0 });
+        await dom.click(main, ".word-card h3", long);
+        await dom.waitForText(main, ".word-detail h1", long);
+        expect({ width, sticking: await sticking() }).toEqual({ width, sticking: 0 });
+        await expectOneSize(main, { section: ["main > .eyebrow"], dialog: [".word-detail .eyebrow"] });
+        await main.waitForTimeout(150);
+        x11.windowShot(id, `main-signed-in-long-word-dialog-dark-${width}`);
+        await main.keyboard.press("Escape");
+        await main.evaluate(() => document.querySelector(".word-grid")!.lastElementChild!.scrollIntoView({ block: "center" }));
+        await main.waitForTimeout(150);
+        x11.windowShot(id, `main-signed-in-long-word-card-dark-${width}`);
+
+        const sidebarLines = await main.evaluate(() => {
+          const text = document.createRange();
+          text.selectNodeContents(document.querySelector(".sidebar .eyebrow")!);
+          return new Set([...text.getClientRects()].map((line) => line.top)).size;
+        });
+        expect({ width, sidebarLines }).toEqual({ width, sidebarLines: 1 });
+      }
+    } finally {
+      service.library = data.library();
+    }
   });
 
   it("changes a word's learning status in the Library at the service", async () => {
@@ -277,8 +402,16 @@ describe("signed in", () => {
 
     await dom.click(main, ".results .suggestion:first-of-type button", "Preview");
     await dom.waitForText(main, ".preview p", "The results were excellent.");
-    await main.evaluate(() => document.querySelector(".preview")!.scrollIntoView({ block: "center" }));
-    await main.waitForTimeout(150);
-    x11.windowShot(id, "main-signed-in-writing-studio-results-dark-1160");
+    await expectOneSize(main, {
+      preview: [".results .suggestion:first-of-type button", "Preview"],
+      copy: [".results .suggestion:first-of-type button", "Copy"],
+      feedback: ['.results .suggestion:first-of-type select[aria-label="Suggestion feedback"]'],
+      close: [".preview button", "Close"],
+    });
+    await atEveryLook(main, id, async (look) => {
+      await main.evaluate(() => document.querySelector(".preview")!.scrollIntoView({ block: "center" }));
+      await main.waitForTimeout(150);
+      x11.windowShot(id, `main-signed-in-writing-studio-results-${look.name}`);
+    });
   });
 });

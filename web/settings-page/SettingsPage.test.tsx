@@ -1,4 +1,5 @@
-import { cleanup, fireEvent, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it } from "vitest";
 import type { AppSettings } from "../settings/model";
 import { mainWindow, settle } from "../testing/mainWindow";
@@ -22,26 +23,65 @@ const click = async (name: string) => {
   await settle();
 };
 
+/** Clicks the field, empties it and types key by key, as a person does. */
+async function typeInto(label: string, text: string) {
+  const user = userEvent.setup();
+  await user.click(field(label));
+  await user.clear(field(label));
+  if (text) await user.keyboard(text);
+  await settle();
+  return user;
+}
+
 describe("the inputs write what their rules make of the typing, and show what was stored", () => {
   it.each<[string, string, keyof AppSettings, unknown, string]>([
+    ["Check interval (seconds)", "60", "frequencyMs", 60000, "60"],
     ["Check interval (seconds)", "0", "frequencyMs", 15000, "15"],
     ["Check interval (seconds)", "-3", "frequencyMs", 15000, "15"],
     ["Check interval (seconds)", "1000", "frequencyMs", 300000, "300"],
+    ["Idle delay (milliseconds)", "1000", "delayMs", 1000, "1000"],
     ["Idle delay (milliseconds)", "", "delayMs", 500, "500"],
+    ["Minimum calibrated confidence", "0.35", "minimumConfidence", 0.35, "0.35"],
+    ["Minimum calibrated confidence", "1.5", "minimumConfidence", 1, "1"],
     ["Minimum calibrated confidence", "", "minimumConfidence", 0, "0"],
+    ["Maximum alternatives", "4", "count", 4, "4"],
     ["Maximum alternatives", "", "count", 1, "1"],
     ["Maximum alternatives", "9", "count", 5, "5"],
+    ["Excluded apps", "keepass, notes", "excludeApps", ["keepass", "notes"], "keepass, notes"],
     ["Excluded apps", "keepass, ,  notes ,", "excludeApps", ["keepass", "notes"], "keepass, notes"],
     ["Excluded apps", "k,", "excludeApps", ["k"], "k"],
+    ["Allowed app process names / bundle IDs", "notes,com.example.mail ", "allowApps", ["notes", "com.example.mail"], "notes, com.example.mail"],
     ["Genres", "essay,, poetry", "genres", ["essay", "poetry"], "essay, poetry"],
     ["Shortcut", " Alt+Q ", "shortcut", " Alt+Q ", " Alt+Q "],
-  ])("%s typed %j stores %j", async (label, typed, key, stored, shown) => {
-    const { lastSaved, broadcasts } = await settingsPage();
-    fireEvent.change(field(label), { target: { value: typed } });
-    await settle();
+  ])("%s: %j typed key by key stores %s %j and shows the typing, then %j", async (label, typed, key, stored, shown) => {
+    const { lastSaved } = await settingsPage();
+    const user = await typeInto(label, typed);
     expect(lastSaved()[key]).toEqual(stored);
+    expect(field(label).value).toBe(typed);
+
+    await user.tab();
     expect(field(label).value).toBe(shown);
-    expect(broadcasts()).toHaveLength(1);
+  });
+
+  it("shows a change made elsewhere unless the field is being typed in", async () => {
+    const { bridge, page } = await settingsPage();
+    const elsewhere = (excludeApps: string[]) => {
+      act(() => bridge!.deliver("quillory:settings", { ...page.state.get().settings, excludeApps }));
+    };
+    elsewhere(["mail", "notes"]);
+    expect(field("Excluded apps").value).toBe("mail, notes");
+
+    const user = userEvent.setup();
+    await user.click(field("Excluded apps"));
+    elsewhere(["word"]);
+    expect(field("Excluded apps").value).toBe("word");
+
+    await user.keyboard(", ");
+    elsewhere(["terminal"]);
+    expect(field("Excluded apps").value).toBe("word, ");
+
+    await user.tab();
+    expect(field("Excluded apps").value).toBe("terminal");
   });
 
   it.each<[string, string, keyof AppSettings, unknown]>([

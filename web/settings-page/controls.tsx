@@ -1,6 +1,7 @@
 // The Settings page's controls. Each shows the window's current settings and writes one key
-// through `updateSetting`, so what it shows is always what was stored.
-import type { ReactNode } from "react";
+// through `updateSetting`, so what it shows is what was stored; a field being typed in shows
+// what was typed until the focus leaves it.
+import { useState, type ChangeEvent, type ReactNode } from "react";
 import { usePage, useWindowState } from "../app/PageContext";
 import { updateSetting } from "../settings/apply";
 import { formatList, numberFields, parseList } from "../settings/inputs";
@@ -49,13 +50,31 @@ export function SettingCheck(props: { label: string; setting: KeysOf<boolean> })
   return <CheckBox label={props.label} checked={value} onChange={write} />;
 }
 
+/**
+ * A field whose typing its rule rewrites. Every keystroke writes what the rule makes of the text,
+ * but while the field has the focus it keeps the text as typed (a comma being typed, a number on
+ * its way past the minimum); once the focus leaves, it shows the setting in effect again.
+ */
+function useTypedText(stored: string, write: (text: string) => void) {
+  const [typed, setTyped] = useState<string | null>(null);
+  return {
+    value: typed ?? stored,
+    onChange: (event: ChangeEvent<HTMLInputElement>) => {
+      setTyped(event.target.value);
+      write(event.target.value);
+    },
+    onBlur: () => setTyped(null),
+  };
+}
+
 /** A list typed as text: split at commas, shown joined with ", ". */
 export function SettingList(props: { label: string; setting: KeysOf<string[]> }) {
   const [value, write] = useSetting(props.setting);
+  const field = useTypedText(formatList(value), (text) => write(parseList(text)));
   return (
     <label>
       {props.label}
-      <input type="text" value={formatList(value)} onChange={(event) => write(parseList(event.target.value))} />
+      <input type="text" {...field} />
     </label>
   );
 }
@@ -78,19 +97,13 @@ export function SettingNumber(props: {
   max?: number;
   step?: number;
 }) {
-  const field = numberFields[props.setting];
+  const rule = numberFields[props.setting];
   const [value, write] = useSetting(props.setting);
+  const field = useTypedText(String(rule.show(value)), (text) => write(rule.write(text)));
   return (
     <label>
       {props.label}
-      <input
-        type="number"
-        min={props.min}
-        max={props.max}
-        step={props.step}
-        value={field.show(value)}
-        onChange={(event) => write(field.write(event.target.value))}
-      />
+      <input type="number" min={props.min} max={props.max} step={props.step} {...field} />
     </label>
   );
 }

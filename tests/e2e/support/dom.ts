@@ -43,18 +43,21 @@ export async function choose(page: Page, selector: string, optionText: string): 
   for (let i = 0; i < Math.abs(steps); i++) await page.keyboard.press(steps > 0 ? "ArrowDown" : "ArrowUp");
 }
 
-/** A selector for the choice list inside the label that begins with this text. */
-export async function listLabelled(page: Page, label: string): Promise<string> {
-  const id = `list-${label.toLowerCase().replace(/[^a-z]+/g, "-")}`;
+/** A selector for the control (`select`, `input`) inside the label that begins with this text. */
+async function labelled(page: Page, label: string, control: string): Promise<string> {
+  const id = `${control}-${label.toLowerCase().replace(/[^a-z]+/g, "-")}`;
   await page.evaluate(
-    ([l, i]) => {
+    ([l, c, i]) => {
       const found = [...document.querySelectorAll("label")].find((e) => e.firstChild?.textContent === l);
-      found!.querySelector("select")!.id = i;
+      found!.querySelector(c)!.id = i;
     },
-    [label, id] as const,
+    [label, control, id] as const,
   );
   return `#${id}`;
 }
+
+export const listLabelled = (page: Page, label: string) => labelled(page, label, "select");
+export const fieldLabelled = (page: Page, label: string) => labelled(page, label, "input");
 
 export async function waitForText(page: Page, selector: string, text: string, ms = 15_000): Promise<void> {
   await page.waitForFunction(
