@@ -9,7 +9,7 @@
 #include "measure.h"
 #include "peers.h"
 #include "readings.h"
-#include "static_server.h"
+#include "http_server.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "peers.h"
 #include "readings.h"
 #include "scratch_folder.h"
-#include "static_server.h"
+#include "http_server.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   adopt_orphans();
   quillory::testing::ScratchFolder site;
   std::ofstream(site.path() / "index.html") << kFloorPage;
-  StaticServer server(site.path());
+  HttpServer server(folder_files(site.path()));
   if (!server.ok()) return failure("The page could not be served");
   const QString url = QStringLiteral("http://127.0.0.1:%1/index.html").arg(server.port());
   const Starter chromium = [&url](const std::filesystem::path& scratch, int port) {

@@ -12,7 +12,7 @@
 #include "peers.h"
 #include "readings.h"
 #include "scratch_folder.h"
-#include "static_server.h"
+#include "http_server.h"
 
 namespace {
 

@@ -63,12 +63,12 @@ bool rendered(DevTools& page, int devtools_port, const QString& address_end) {
 
 bool open_main_page(DevTools& page, int devtools_port) { return rendered(page, devtools_port, QStringLiteral("/index.html")); }
 
-std::unique_ptr<StaticServer> serve_page_for_chromium() {
+std::unique_ptr<HttpServer> serve_page_for_chromium() {
   if (!std::filesystem::exists(kChromium)) {
     failure("The benchmark needs Debian's Chromium (scripts/bench installs it)");
     return nullptr;
   }
-  auto server = std::make_unique<StaticServer>(QUILLORY_PAGE_DIR);
+  auto server = std::make_unique<HttpServer>(folder_files(QUILLORY_PAGE_DIR));
   if (!server->ok()) {
     failure("The page could not be served");
     return nullptr;

@@ -11,7 +11,7 @@
 
 #include "devtools.h"
 #include "launched.h"
-#include "static_server.h"
+#include "http_server.h"
 
 inline constexpr const char* kChromium = "/usr/bin/chromium";
 
@@ -35,4 +35,4 @@ bool open_main_page(DevTools& page, int devtools_port);
 
 // The built page served for Chromium; null, having said why, when Chromium is missing
 // or the page cannot be served.
-std::unique_ptr<StaticServer> serve_page_for_chromium();
+std::unique_ptr<HttpServer> serve_page_for_chromium();
