@@ -1,48 +1,20 @@
-// Cold start to the main page's first render: the program against Debian's
-// Chromium showing the same built page as an app window served from 127.0.0.1,
-// started alternately, each start with fresh folders. Ratio = program / Chromium.
-// Target: at most 1.0. Needs a display (see the README).
+// Cold start to the main page's first paint: the program, the engine's floor (one bare
+// window of the same Qt WebEngine on a page of one line) and Debian's Chromium showing
+// the same built page as an app window served from 127.0.0.1, started in turn, each
+// start with fresh folders. Targets: program / Chromium at most 0.7, program / floor
+// at most 1.3. Needs a display (see the README).
 #include <QCoreApplication>
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <optional>
 
-#include "devtools.h"
 #include "measure.h"
-#include "page_marks.h"
 #include "peers.h"
-#include "scratch_folder.h"
-#include "static_server.h"
+#include "readings.h"
+#include "http_server.h"
 
 namespace {
 
 constexpr int kRounds = 9;
 constexpr int kWarmUp = 1;
-
-using Starter = std::function<std::unique_ptr<Launched>(const std::filesystem::path& scratch, int devtools_port)>;
-
-double epoch_ms_now() {
-  return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-// From the start of the process to the main page's first contentful paint.
-std::optional<double> first_render_ms(const Starter& start) {
-  quillory::testing::ScratchFolder scratch;
-  StrayGuard strays;
-  const int port = free_port();
-  const double started = epoch_ms_now();
-  auto process = start(scratch.path(), port);
-  if (!process->started()) return std::nullopt;
-  DevTools page;
-  // The paint time is the page's own record, read once the final document is there.
-  if (!page.open(port, QStringLiteral("/index.html"), 30000) || !page.wait_until(kPageRendered, 30000)) {
-    return std::nullopt;
-  }
-  auto rendered = page.evaluate(kFirstRenderEpochMs, 30000);
-  if (!rendered || !rendered->isDouble()) return std::nullopt;
-  return rendered->toDouble() - started;
-}
 
 }  // namespace
 
@@ -52,26 +24,35 @@ int main(int argc, char** argv) {
   auto server = serve_page_for_chromium();
   if (!server) return 1;
   const QString url = QStringLiteral("http://127.0.0.1:%1/index.html").arg(server->port());
-  const Starter program = [](const std::filesystem::path& scratch, int port) { return start_program(scratch, port); };
-  const Starter chromium = [&url](const std::filesystem::path& scratch, int port) {
-    return start_chromium(scratch, port, url);
+  struct Contender {
+    const char* name;
+    Starter start;
+    std::vector<double> samples;
+  };
+  Contender contenders[] = {
+      {"program", [](const std::filesystem::path& scratch, int port) { return start_program(scratch, port); }, {}},
+      {"engine floor", start_floor, {}},
+      {"chromium --app", [&url](const std::filesystem::path& scratch, int port) { return start_chromium(scratch, port, url); },
+       {}},
   };
 
-  std::vector<double> ours, theirs;
   for (int round = 0; round < kWarmUp + kRounds; ++round) {
-    const auto a = first_render_ms(program);
-    const auto b = first_render_ms(chromium);
-    if (!a || !b) {
-      std::fprintf(stderr, "%s did not render its main page\n", a ? "Chromium" : "The program");
-      return 1;
-    }
-    if (round >= kWarmUp) {
-      ours.push_back(*a);
-      theirs.push_back(*b);
+    // In turn, so that all three feel the same machine load.
+    for (Contender& contender : contenders) {
+      const auto ms = first_render_ms(contender.start);
+      if (!ms) {
+        std::fprintf(stderr, "%s did not render its main page\n", contender.name);
+        return 1;
+      }
+      if (round >= kWarmUp) contender.samples.push_back(*ms);
     }
   }
-  std::printf("program start to first render: median %.0f ms over %d starts\n", median(ours), kRounds);
-  std::printf("chromium --app start to first render: median %.0f ms over %d starts\n", median(theirs), kRounds);
-  std::printf("ratio %.2f (target at most 1.0)\n", median(ours) / median(theirs));
+  for (const Contender& contender : contenders) {
+    std::printf("%s start to first paint: median %.0f ms over %d starts\n", contender.name, median(contender.samples),
+                kRounds);
+  }
+  const double ours = median(contenders[0].samples);
+  std::printf("program / chromium %.2f (target at most 0.7)\n", ours / median(contenders[2].samples));
+  std::printf("program / floor %.2f (target at most 1.3)\n", ours / median(contenders[1].samples));
   return 0;
 }

@@ -19,6 +19,15 @@ QProcessEnvironment scratch_environment(const std::filesystem::path& scratch) {
   return environment;
 }
 
+// A program of ours over Qt WebEngine, with its DevTools at the port.
+std::unique_ptr<Launched> start_engine(const QString& program, const std::filesystem::path& scratch,
+                                       int devtools_port, const Variables& variables) {
+  QProcessEnvironment environment = scratch_environment(scratch);
+  environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QStringLiteral("127.0.0.1:%1").arg(devtools_port));
+  for (const auto& [name, value] : variables) environment.insert(name, value);
+  return std::make_unique<Launched>(program, QStringList{}, environment);
+}
+
 }  // namespace
 
 int free_port() {
@@ -29,10 +38,11 @@ int free_port() {
 
 std::unique_ptr<Launched> start_program(const std::filesystem::path& scratch, int devtools_port,
                                         const Variables& variables) {
-  QProcessEnvironment environment = scratch_environment(scratch);
-  environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QStringLiteral("127.0.0.1:%1").arg(devtools_port));
-  for (const auto& [name, value] : variables) environment.insert(name, value);
-  return std::make_unique<Launched>(QStringLiteral(QUILLORY_PROGRAM), QStringList{}, environment);
+  return start_engine(QStringLiteral(QUILLORY_PROGRAM), scratch, devtools_port, variables);
+}
+
+std::unique_ptr<Launched> start_floor(const std::filesystem::path& scratch, int devtools_port) {
+  return start_engine(QStringLiteral(QUILLORY_FLOOR), scratch, devtools_port, {});
 }
 
 std::unique_ptr<Launched> start_chromium(const std::filesystem::path& scratch, int devtools_port, const QString& url) {
@@ -47,16 +57,18 @@ std::unique_ptr<Launched> start_chromium(const std::filesystem::path& scratch, i
   return std::make_unique<Launched>(QString::fromUtf8(kChromium), arguments, scratch_environment(scratch));
 }
 
-bool open_main_page(DevTools& page, int devtools_port) {
-  return page.open(devtools_port, QStringLiteral("/index.html"), 30000) && page.wait_until(kPageRendered, 30000);
+bool rendered(DevTools& page, int devtools_port, const QString& address_end) {
+  return page.open(devtools_port, address_end, 30000) && page.wait_until(kPageRendered, 30000);
 }
 
-std::unique_ptr<StaticServer> serve_page_for_chromium() {
+bool open_main_page(DevTools& page, int devtools_port) { return rendered(page, devtools_port, QStringLiteral("/index.html")); }
+
+std::unique_ptr<HttpServer> serve_page_for_chromium() {
   if (!std::filesystem::exists(kChromium)) {
     failure("The benchmark needs Debian's Chromium (scripts/bench installs it)");
     return nullptr;
   }
-  auto server = std::make_unique<StaticServer>(QUILLORY_PAGE_DIR);
+  auto server = std::make_unique<HttpServer>(folder_files(QUILLORY_PAGE_DIR));
   if (!server->ok()) {
     failure("The page could not be served");
     return nullptr;

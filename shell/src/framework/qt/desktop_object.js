@@ -1,7 +1,8 @@
 // The page's desktop object, run before the page's own script:
 // invoke(name, args) → Promise of the JSON reply (a rejection carries the message);
 // transformCallback(fn) → the number under which native events reach fn;
-// and the standard Notification interface, over the notification plugin.
+// the standard Notification interface, over the notification plugin; and word to
+// the native side of the page's first paint of content.
 (function () {
   "use strict";
   var pending = new Map();
@@ -38,8 +39,17 @@
         if (fn) fn(JSON.parse(json));
       });
       queued.splice(0).forEach(function (call) { send(call[0], call[1], call[2]); });
+      if (paintedEarly) channel.report_paint();
     });
   }
+
+  var paintedEarly = false;
+  new PerformanceObserver(function (list, observer) {
+    if (!list.getEntriesByName("first-contentful-paint").length) return;
+    observer.disconnect();
+    if (channel) channel.report_paint();
+    else paintedEarly = true;
+  }).observe({ type: "paint", buffered: true });
 
   var desktop = Object.freeze({
     invoke: function (name, args) {

@@ -17,6 +17,8 @@ class PageChannel : public QObject {
   PageChannel(std::string label, std::function<bool()> is_own_page, Receiver receiver, QObject* parent);
 
   Q_INVOKABLE void invoke(int id, const QString& name, const QString& args);
+  // The page's script reports the page's first paint of content.
+  Q_INVOKABLE void report_paint() { Q_EMIT painted(); }
 
   // A call on behalf of the page shown now, answered to respond instead of the page.
   void submit(std::string name, Json args, std::function<void(Reply)> respond);
@@ -28,6 +30,7 @@ class PageChannel : public QObject {
  Q_SIGNALS:
   void reply(int id, bool ok, const QString& json);
   void deliver(double callback, const QString& json);
+  void painted();
 
  private:
   std::string label_;

@@ -9,6 +9,7 @@
 #include <QWebEngineProfile>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "framework/command_router.h"
 #include "framework/core_plugins.h"
@@ -31,6 +32,8 @@ bool tray_host_appeared() {
   }
   return true;
 }
+
+constexpr int kHiddenPagesWaitMs = 5000;
 
 QIcon to_qicon(const Icon& icon) {
   QImage image(icon.rgba.data(), static_cast<int>(icon.width), static_cast<int>(icon.height),
@@ -65,6 +68,7 @@ QtApp::~QtApp() {
 }
 
 void QtApp::create_windows() {
+  WebWindow* first_shown = nullptr;
   for (const WindowConfig& config : context_.config.windows) {
     const std::string label = config.label;
     auto window = std::make_unique<WebWindow>(
@@ -73,8 +77,29 @@ void QtApp::create_windows() {
     if (config.visible) {
       (void)window->show();
       if (config.focus) (void)window->focus();
+      window->load_page();
+      if (!first_shown) first_shown = window.get();
     }
     windows_.emplace(label, std::move(window));
+  }
+  // The pages of hidden windows wait until the first shown page has painted (or failed),
+  // so that they do not compete with it; within a bound, whatever happens.
+  if (!first_shown) return load_hidden_pages();
+  QObject::connect(&first_shown->channel(), &PageChannel::painted, first_shown, [this] { load_hidden_pages(); });
+  QObject::connect(first_shown->page(), &QWebEnginePage::loadFinished, first_shown, [this](bool ok) {
+    if (!ok) load_hidden_pages();
+  });
+  hidden_pages_wait_.setSingleShot(true);
+  QObject::connect(&hidden_pages_wait_, &QTimer::timeout, [this] { load_hidden_pages(); });
+  hidden_pages_wait_.start(kHiddenPagesWaitMs);
+}
+
+void QtApp::load_hidden_pages() {
+  if (std::exchange(hidden_pages_loaded_, true)) return;
+  hidden_pages_wait_.stop();
+  for (const WindowConfig& config : context_.config.windows) {
+    if (config.visible) continue;
+    if (auto it = windows_.find(config.label); it != windows_.end()) it->second->load_page();
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <map>
 #include <memory>
 #include <vector>
@@ -44,6 +45,7 @@ class QtApp : public App {
   void receive(Call& call);
   bool close_requested(WebWindow& window);
   void destroy_window(const std::string& label);
+  void load_hidden_pages();
 
   struct Tray {
     std::unique_ptr<QMenu> menu;
@@ -57,6 +59,8 @@ class QtApp : public App {
   std::unique_ptr<AssetSchemeHandler> assets_;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
   std::vector<Tray> trays_;
+  QTimer hidden_pages_wait_;
+  bool hidden_pages_loaded_ = false;
   X11Shortcuts shortcuts_;
   TaskRuntime tasks_;  // joined first, while everything its tasks answer through still exists
 };

@@ -1,6 +1,4 @@
 // The framework's start: process preparation, the Qt application, the event loop.
-#include <unistd.h>
-
 #include <QApplication>
 #include <QImage>
 #include <cstdio>
@@ -8,7 +6,7 @@
 
 #include "framework/asset_table.h"
 #include "framework/builder.h"
-#include "framework/qt/asset_scheme.h"
+#include "framework/qt/engine.h"
 #include "framework/qt/qt_app.h"
 
 namespace quillory::fw {
@@ -55,10 +53,8 @@ Result<Context> build_context() {
 }
 
 int run(Builder builder, Context context) {
-  // Chromium's sandbox cannot run as root.
-  if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
   default_handler = qInstallMessageHandler(on_qt_message);
-  register_asset_scheme();
+  prepare_engine();
 
   static int argc = 1;
   static char name[] = "quillory";

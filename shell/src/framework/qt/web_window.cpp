@@ -81,6 +81,9 @@ WebWindow::WebWindow(const WindowConfig& config, PageChannel::Receiver receiver,
   if (!config_.focus) setAttribute(Qt::WA_ShowWithoutActivating);
 
   winId();  // the window exists in the window system from the start, shown or not
+}
+
+void WebWindow::load_page() {
   setUrl(QUrl(QStringLiteral("%1://%2/").arg(kScheme, kHost) + QString::fromStdString(config_.url)));
 }
 

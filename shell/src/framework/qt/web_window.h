@@ -41,6 +41,8 @@ class WebWindow : public QWebEngineView, public Window {
   Status set_position(std::int32_t x, std::int32_t y) override;
 
   PageChannel& channel() { return *channel_; }
+  // Loads the window's page; the window exists without it until then.
+  void load_page();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
