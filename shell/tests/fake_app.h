@@ -24,7 +24,7 @@ class FakeWindow : public fw::Window {
   Status show() override { return record("show"); }
   Status hide() override { return record("hide"); }
   Status focus() override { return record("focus"); }
-  Result<fw::Size> outer_size() override {
+  Result<fw::Size> outer_size(const fw::Monitor&) override {
     if (auto failed = record("size"); !failed.ok()) return failed.failure();
     return size;
   }

@@ -209,8 +209,12 @@ int main() {
     reply = ok(nullptr).dump() + '\n';
   }
   std::cout << reply << std::flush;
-  // Until the reader goes away (or the process is ended).
-  while (floods && std::cout << scenario["flood"].get<std::string>() << std::flush) {
+  // Until the reader goes away (or the process is ended); many copies a write,
+  // since a write a byte is slow where a write costs a call to the system.
+  const std::string piece = floods ? scenario["flood"].get<std::string>() : "";
+  std::string flood = piece;
+  while (!piece.empty() && flood.size() < 4096) flood += piece;
+  while (floods && std::cout << flood << std::flush) {
   }
 
   if (stays) stay();

@@ -27,7 +27,9 @@ class Window {
   virtual Status show() = 0;
   virtual Status hide() = 0;
   virtual Status focus() = 0;
-  virtual Result<Size> outer_size() = 0;
+  // The whole window, frame included, as it is on that monitor: its size in
+  // pixels goes with the monitor's scale.
+  virtual Result<Size> outer_size(const Monitor& on) = 0;
   virtual Status set_position(std::int32_t x, std::int32_t y) = 0;
 };
 

@@ -20,7 +20,7 @@ Status place_and_show_assistant(fw::App& app, NativeState& state) {
   if (!monitors.ok()) return monitors.failure();
   // With no monitor known the window is shown where it last was.
   if (const fw::Monitor* monitor = choose_monitor(monitors.value(), anchor)) {
-    auto size = window->outer_size();
+    auto size = window->outer_size(*monitor);
     if (!size.ok()) return size.failure();
     const Point at = assistant_position(*monitor, size.value(), anchor, near_selection);
     if (auto moved = window->set_position(at.x, at.y); !moved.ok()) return moved;

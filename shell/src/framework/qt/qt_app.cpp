@@ -14,6 +14,7 @@
 #include "framework/command_router.h"
 #include "framework/core_plugins.h"
 #include "framework/event_plugin.h"
+#include "framework/qt/screen_pixels.h"
 #include "platform/detached_process.h"
 #include "platform/folders.h"
 
@@ -135,12 +136,9 @@ Window* QtApp::window(std::string_view label) {
 Result<std::vector<Monitor>> QtApp::monitors() {
   std::vector<Monitor> list;
   for (QScreen* screen : QGuiApplication::screens()) {
-    const qreal ratio = screen->devicePixelRatio();
-    const QRect area = screen->geometry();
-    list.push_back({static_cast<std::int32_t>(std::lround(area.x() * ratio)),
-                    static_cast<std::int32_t>(std::lround(area.y() * ratio)),
-                    static_cast<std::uint32_t>(std::lround(area.width() * ratio)),
-                    static_cast<std::uint32_t>(std::lround(area.height() * ratio))});
+    const QRect area = physical_area(*screen);
+    list.push_back({area.x(), area.y(), static_cast<std::uint32_t>(area.width()),
+                    static_cast<std::uint32_t>(area.height())});
   }
   return list;
 }

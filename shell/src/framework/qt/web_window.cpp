@@ -10,6 +10,7 @@
 
 #include "framework/qt/asset_scheme.h"
 #include "framework/qt/page_script.h"
+#include "framework/qt/screen_pixels.h"
 #include "framework/qt/x11.h"
 
 namespace quillory::fw {
@@ -90,6 +91,7 @@ void WebWindow::load_page() {
 Status WebWindow::show() {
   if (config_.skip_taskbar) set_skip_taskbar(*this);
   QWebEngineView::show();
+  if (exact_inside_) move_inside_exactly(*this, exact_inside_->x(), exact_inside_->y());
   return success();
 }
 
@@ -104,33 +106,38 @@ Status WebWindow::focus() {
   return success();
 }
 
-std::optional<FrameExtents> WebWindow::frame() {
+FrameExtents WebWindow::frame() {
+  // The window manager tells, in physical pixels, even before the window was first shown.
+  if (auto extents = await_frame_extents(*this)) return *extents;
   const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-  if (!margins.isNull()) return FrameExtents{margins.left(), margins.right(), margins.top(), margins.bottom()};
-  // Qt learns the frame once the window was shown; before that the window manager tells,
-  // in physical pixels.
-  auto physical = await_frame_extents(*this);
-  if (!physical) return std::nullopt;
   const qreal ratio = devicePixelRatioF();
-  auto logical = [ratio](int pixels) { return static_cast<int>(std::lround(pixels / ratio)); };
-  return FrameExtents{logical(physical->left), logical(physical->right), logical(physical->top),
-                      logical(physical->bottom)};
+  auto physical = [ratio](int pixels) { return static_cast<int>(std::lround(pixels * ratio)); };
+  return FrameExtents{physical(margins.left()), physical(margins.right()), physical(margins.top()),
+                      physical(margins.bottom())};
 }
 
-Result<Size> WebWindow::outer_size() {
-  const qreal ratio = devicePixelRatioF();
-  const FrameExtents f = frame().value_or(FrameExtents{});
-  return Size{static_cast<std::uint32_t>(std::lround((width() + f.left + f.right) * ratio)),
-              static_cast<std::uint32_t>(std::lround((height() + f.top + f.bottom) * ratio))};
+Result<Size> WebWindow::outer_size(const Monitor& on) {
+  // The window keeps its logical size from screen to screen, so its pixels are those of the monitor's scale.
+  const QScreen* screen = screen_of(on);
+  const qreal ratio = screen ? screen->devicePixelRatio() : devicePixelRatioF();
+  const FrameExtents f = frame();
+  return Size{static_cast<std::uint32_t>(std::lround(width() * ratio) + f.left + f.right),
+              static_cast<std::uint32_t>(std::lround(height() * ratio) + f.top + f.bottom)};
 }
 
 Status WebWindow::set_position(std::int32_t x, std::int32_t y) {
-  const qreal ratio = devicePixelRatioF();
-  const FrameExtents f = frame().value_or(FrameExtents{});
-  // The client area inside the frame whose corner is (x, y); Qt's own move() does not know
-  // the frame of a window that was never shown.
-  const QPoint client(static_cast<int>(std::lround(x / ratio)) + f.left, static_cast<int>(std::lround(y / ratio)) + f.top);
+  const FrameExtents f = frame();
+  // The client area inside the frame whose corner is (x, y), in the coordinates of the screen
+  // it lands on; Qt's own move() does not know the frame of a window that was never shown.
+  const QScreen* target = screen_at_physical(QPoint(x, y));
+  if (!target) target = screen();
+  const QPoint inside(x + f.left, y + f.top);
+  const QPoint client = physical_to_logical(inside, *target);
   setGeometry(QRect(client, size()));
+  // On a scaled screen a logical pixel spans several physical ones, so Qt may miss by a few:
+  // the exact place directly, and again once shown, since showing applies Qt's geometry.
+  exact_inside_ = inside;
+  move_inside_exactly(*this, inside.x(), inside.y());
   return success();
 }
 

@@ -37,7 +37,7 @@ class WebWindow : public QWebEngineView, public Window {
   Status show() override;
   Status hide() override;
   Status focus() override;
-  Result<Size> outer_size() override;
+  Result<Size> outer_size(const Monitor& on) override;
   Status set_position(std::int32_t x, std::int32_t y) override;
 
   PageChannel& channel() { return *channel_; }
@@ -48,9 +48,10 @@ class WebWindow : public QWebEngineView, public Window {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // In logical pixels, when the window manager gives the window a frame.
-  std::optional<FrameExtents> frame();
+  // In physical pixels; none when the window manager gives the window no frame.
+  FrameExtents frame();
 
+  std::optional<QPoint> exact_inside_;  // where set_position put the inside, in physical pixels
   WindowConfig config_;
   OwnPage* page_;
   PageChannel* channel_;

@@ -70,6 +70,15 @@ std::optional<FrameExtents> await_frame_extents(QWidget& window) {
   return std::nullopt;
 }
 
+bool move_inside_exactly(QWidget& window, int x, int y) {
+  xcb_connection_t* c = x11_connection();
+  if (!c) return false;
+  const std::uint32_t place[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
+  xcb_configure_window(c, static_cast<xcb_window_t>(window.winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+  xcb_flush(c);
+  return true;
+}
+
 void set_skip_taskbar(QWidget& window) {
   xcb_connection_t* c = x11_connection();
   if (!c) return;  // not an X11 session

@@ -16,4 +16,8 @@ struct FrameExtents {
 // nothing when it does not answer.
 std::optional<FrameExtents> await_frame_extents(QWidget& window);
 
+// Moves the window's inside to a physical position exactly, which Qt's logical
+// coordinates cannot always name on a scaled screen. False when not on X11.
+bool move_inside_exactly(QWidget& window, int x, int y);
+
 }  // namespace quillory::fw

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cwchar>
 
 #include "platform/file_handle.h"
 #include "platform/utf8.h"
@@ -20,9 +22,53 @@ bool is_folder(const std::filesystem::path& path) {
 
 constexpr DWORD kTurnWaitMs = 2000;
 
+// One writer at a time per file, across processes, from the opening of its
+// temporary file to the rename: a named mutex, which goes with its holder, even
+// a killed one. A holder that never lets go fails the wait.
+class WriteTurn {
+ public:
+  static Result<WriteTurn> take(const std::filesystem::path& path) {
+    FileHandle mutex(CreateMutexW(nullptr, FALSE, turn_name(path).c_str()));
+    if (!mutex.valid()) return last_error_failure();
+    switch (WaitForSingleObject(mutex.get(), kTurnWaitMs)) {
+      case WAIT_OBJECT_0:
+      case WAIT_ABANDONED:  // a killed writer; its temporary file is taken over
+        return WriteTurn(std::move(mutex));
+      case WAIT_TIMEOUT:
+        return fail(system_error_text(WAIT_TIMEOUT));
+      default:
+        return last_error_failure();
+    }
+  }
+  WriteTurn(WriteTurn&&) noexcept = default;
+  WriteTurn& operator=(WriteTurn&&) = delete;
+  ~WriteTurn() {
+    if (mutex_.valid()) ReleaseMutex(mutex_.get());
+  }
+
+ private:
+  explicit WriteTurn(FileHandle mutex) : mutex_(std::move(mutex)) {}
+
+  // Named after the file's full path, without letter case (as the file system
+  // compares it) and hashed, since a name holds no backslash and is short.
+  static std::wstring turn_name(const std::filesystem::path& path) {
+    std::error_code unresolved;
+    std::wstring full = std::filesystem::absolute(path, unresolved).wstring();
+    CharLowerBuffW(full.data(), static_cast<DWORD>(full.size()));
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (wchar_t c : full) hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
+    wchar_t digits[17];
+    swprintf(digits, 17, L"%016llx", static_cast<unsigned long long>(hash));
+    return std::wstring(L"Local\\quillory-write-") + digits;
+  }
+
+  FileHandle mutex_;
+};
+
 // The one temporary file beside the path, empty and opened for this writer
-// alone: the exclusive open makes writers take turns, and a write that was
-// killed half-way left at most this file, which the next write takes over.
+// alone. A write that was killed half-way left at most this file, which the
+// next write takes over; its handle may outlive the killed writer's turn for a
+// moment, so a sharing violation is waited out.
 Result<std::pair<std::filesystem::path, FileHandle>> open_partial(const std::filesystem::path& path) {
   std::filesystem::path temp = path;
   temp += L".partial";
@@ -73,6 +119,8 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
 }
 
 Status replace_file(const std::filesystem::path& path, const std::string& bytes) {
+  auto turn = WriteTurn::take(path);
+  if (!turn.ok()) return turn.failure();
   auto sibling = open_partial(path);
   if (!sibling.ok()) return sibling.failure();
   auto [temp, file] = std::move(sibling).value();

@@ -55,27 +55,73 @@ Result<FileHandle> make_job() {
   return job;
 }
 
-// Start-up information that hands the child exactly these three handles and no
-// other inheritable handle of ours.
-class InheritedHandles {
+// A process of the same executable that never runs, there only to lend the
+// child its handle table: the child is started as its child, so the child's
+// pipe ends become inheritable in that table and never in ours, where a process
+// that anything else in the program starts meanwhile would take them. It is in
+// the child's job, which the child then joins from its start, and it is ended
+// as soon as the child has started.
+class Lender {
  public:
-  InheritedHandles(HANDLE input, HANDLE output, HANDLE error) : handles_{input, output, error} {}
-  InheritedHandles(const InheritedHandles&) = delete;
-  InheritedHandles& operator=(const InheritedHandles&) = delete;
-  ~InheritedHandles() {
+  static Result<Lender> start(const std::filesystem::path& executable, std::wstring& command_line, HANDLE job) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION created{};
+    if (!CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, FALSE,
+                        CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &created)) {
+      return last_error_failure();
+    }
+    CloseHandle(created.hThread);
+    Lender lender(FileHandle(created.hProcess));
+    if (!AssignProcessToJobObject(job, lender.process_.get())) return last_error_failure();
+    return lender;
+  }
+  Lender(Lender&&) noexcept = default;
+  Lender& operator=(Lender&&) = delete;
+  ~Lender() {
+    if (!process_.valid()) return;
+    TerminateProcess(process_.get(), 1);
+    WaitForSingleObject(process_.get(), INFINITE);
+  }
+
+  // An inheritable copy of one of our handles in the lender's table, which
+  // goes with the lender.
+  Result<HANDLE> lend(HANDLE ours) const {
+    HANDLE theirs = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), ours, process_.get(), &theirs, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
+      return last_error_failure();
+    }
+    return theirs;
+  }
+
+  HANDLE process() const { return process_.get(); }
+
+ private:
+  explicit Lender(FileHandle process) : process_(std::move(process)) {}
+  FileHandle process_;
+};
+
+// Start-up information that makes the child the lender's and hands it exactly
+// these three of the lender's handles, as its standard input, output and error.
+class ChildStartup {
+ public:
+  ChildStartup(HANDLE parent, HANDLE input, HANDLE output, HANDLE error)
+      : parent_(parent), handles_{input, output, error} {}
+  ChildStartup(const ChildStartup&) = delete;
+  ChildStartup& operator=(const ChildStartup&) = delete;
+  ~ChildStartup() {
     if (ready_) DeleteProcThreadAttributeList(list());
   }
 
   Result<STARTUPINFOEXW*> prepare() {
-    for (HANDLE handle : handles_) {
-      if (!SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) return last_error_failure();
-    }
     SIZE_T size = 0;
-    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    InitializeProcThreadAttributeList(nullptr, 2, 0, &size);
     storage_.resize(size);
-    if (!InitializeProcThreadAttributeList(list(), 1, 0, &size)) return last_error_failure();
+    if (!InitializeProcThreadAttributeList(list(), 2, 0, &size)) return last_error_failure();
     ready_ = true;
-    if (!UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_, sizeof handles_, nullptr,
+    if (!UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_PARENT_PROCESS, &parent_, sizeof parent_, nullptr,
+                                   nullptr) ||
+        !UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_, sizeof handles_, nullptr,
                                    nullptr)) {
       return last_error_failure();
     }
@@ -90,6 +136,7 @@ class InheritedHandles {
 
  private:
   LPPROC_THREAD_ATTRIBUTE_LIST list() { return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data()); }
+  HANDLE parent_;
   HANDLE handles_[3];
   std::vector<unsigned char> storage_;
   bool ready_ = false;
@@ -116,26 +163,28 @@ Result<ChildProcess> ChildProcess::start(const std::filesystem::path& executable
   auto job = make_job();
   if (!job.ok()) return job.failure();
 
-  InheritedHandles inherited(in.value().theirs.get(), out.value().theirs.get(), null_device.get());
-  auto startup = inherited.prepare();
+  std::wstring command_line = L"\"" + executable.wstring() + L"\"";
+  auto lender = Lender::start(executable, command_line, job.value().get());
+  if (!lender.ok()) return lender.failure();
+  HANDLE lent[3];
+  const HANDLE ours[3] = {in.value().theirs.get(), out.value().theirs.get(), null_device.get()};
+  for (int i = 0; i < 3; ++i) {
+    auto handle = lender.value().lend(ours[i]);
+    if (!handle.ok()) return handle.failure();
+    lent[i] = handle.value();
+  }
+  ChildStartup child_startup(lender.value().process(), lent[0], lent[1], lent[2]);
+  auto startup = child_startup.prepare();
   if (!startup.ok()) return startup.failure();
 
-  std::wstring command_line = L"\"" + executable.wstring() + L"\"";
   PROCESS_INFORMATION created{};
-  // Suspended until it is in its job, so that nothing it starts escapes the job.
   if (!CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                      CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                      CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
                       &startup.value()->StartupInfo, &created)) {
     return last_error_failure();
   }
-  FileHandle process(created.hProcess), thread(created.hThread);
-  if (!AssignProcessToJobObject(job.value().get(), process.get()) ||
-      ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
-    auto failure = last_error_failure();
-    TerminateProcess(process.get(), 1);
-    WaitForSingleObject(process.get(), INFINITE);
-    return failure;
-  }
+  FileHandle process(created.hProcess);
+  CloseHandle(created.hThread);
   return ChildProcess(std::move(process), std::move(job).value(), std::move(in).value().ours,
                       std::move(out).value().ours);
 }
