@@ -109,6 +109,7 @@ Quit Quillory from its tray icon, or press Ctrl+C here, to end.`);
   } finally {
     clearInterval(watch);
     lines.close();
+    process.stdin.destroy();
   }
 }
 
