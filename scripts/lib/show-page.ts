@@ -7,7 +7,7 @@ import * as x11 from "../../tests/e2e/support/x11";
 
 const program = await Program.start();
 try {
-  const { main } = await program.pages();
+  const { main } = await program.pages(90_000);
   await main.waitForFunction(() => document.querySelector("h1")?.textContent);
   const painted = await main.evaluate(async () => {
     await document.fonts.ready;

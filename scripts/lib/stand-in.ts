@@ -44,14 +44,21 @@ function approveOpenedPairings(service: StandInService, browser: StandInBrowser)
   }, 200);
 }
 
-async function play(program: Program, target: TargetField): Promise<void> {
-  const { main, assistant } = await program.pages();
+async function play(program: Program, service: StandInService, target: TargetField): Promise<void> {
+  const { main, assistant } = await program.pages(90_000);
   const step = (name: string) => console.log(`${name}: ${x11.screenshot(`stand-in-${name}`)} (the field reads: ${shown(target.field)})`);
   const statusInView = () => assistant.evaluate(() => document.querySelector('[role="status"]')?.scrollIntoView({ block: "end" }));
   const suggestionButton = (name: string) =>
     assistant.locator(".suggestion").nth(1).locator("button", { hasText: new RegExp(`^${name}$`) }).click({ force: true });
 
+  // The button takes a click once the start's own account check is over.
+  await main.waitForFunction(
+    () => [...document.querySelectorAll("button")].some((b) => b.textContent === "Connect account" && !b.disabled),
+    undefined,
+    { timeout: 30_000 },
+  );
   await dom.click(main, "button", "Connect account");
+  await x11.waitFor("the pairing to start", () => service.pairings.length > 0, 30_000);
   await dom.statusReads(main, "Your account is connected.");
   await dom.waitForText(main, ".account-name", "Ada Lovelace");
   step("signed-in");
@@ -120,7 +127,7 @@ const approver = approveOpenedPairings(service, browser);
 const program = await Program.start({ env: { ...browser.env, ...target.env } });
 try {
   if (process.argv[3] !== "play") await accompany(program, service, target);
-  else await play(program, target).catch((error) => {
+  else await play(program, service, target).catch((error) => {
     throw new Error(`${error.message}\nThe screen then: ${x11.screenshot("stand-in-failed")}`);
   });
 } finally {
