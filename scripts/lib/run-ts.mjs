@@ -10,7 +10,8 @@ const server = await createServer({
   configFile: false,
   logLevel: "silent",
   appType: "custom",
-  server: { middlewareMode: true, hmr: false, ws: false },
+  // No watcher: it would walk the whole checkout, build folders included.
+  server: { middlewareMode: true, hmr: false, ws: false, watch: null },
 });
 const runner = createServerModuleRunner(server.environments.ssr, { hmr: false });
 try {
