@@ -1,5 +1,5 @@
 # Sourced: a virtual X desktop (Xvfb, a window manager and a tray host) for
-# programs and tests on machines without a display.
+# programs and tests on machines without a display, and a throwaway keyring.
 
 desktop_pids=()
 
@@ -42,4 +42,23 @@ stop_virtual_desktop() {
   for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${desktop_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   desktop_pids=()
+}
+
+# on_virtual_desktop <command…>: runs the command (a function too) on a desktop of
+# its own, in a subshell, and ends the desktop after it.
+on_virtual_desktop() {
+  (
+    trap stop_virtual_desktop EXIT
+    start_virtual_desktop || exit 1
+    "$@"
+  )
+}
+
+# with_throwaway_keyring <command…>: runs the command on a private session bus
+# whose Secret Service is a throwaway keyring (scripts/lib/with-keyring), so an
+# account token never reaches the machine's own. The keyring starts without the
+# display (a password prompt there would wait forever); the command gets it back.
+with_throwaway_keyring() {
+  env -u DISPLAY dbus-run-session -- "$(dirname "${BASH_SOURCE[0]}")/with-keyring" \
+    env ${DISPLAY:+DISPLAY="$DISPLAY"} "$@"
 }

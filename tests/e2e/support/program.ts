@@ -65,12 +65,16 @@ export class Program {
   }
 
   /** Both pages, once they have loaded and the desktop object answers. */
-  async pages(): Promise<{ main: Page; assistant: Page }> {
+  async pages(startMs = 20_000): Promise<{ main: Page; assistant: Page }> {
     if (!this.browser) {
-      await waitFor("the DevTools endpoint", () => this.devtoolsReady(), 20_000).catch(async (e) => {
+      await waitFor("the DevTools endpoint", () => this.devtoolsReady(), startMs).catch(async (e) => {
         throw new Error(`${e.message}\n${this.output.join("")}`);
       });
-      this.browser = await chromium.connectOverCDP(`http://127.0.0.1:${this.devtoolsPort}`, { noDefaults: true });
+      // Attaching to the pages takes long on a busy machine.
+      this.browser = await chromium.connectOverCDP(`http://127.0.0.1:${this.devtoolsPort}`, {
+        noDefaults: true,
+        timeout: Math.max(startMs, 30_000),
+      });
     }
     const find = async (assistant: boolean) =>
       waitFor(`the ${assistant ? "assistant" : "main"} page`, () =>
