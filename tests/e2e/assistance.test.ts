@@ -3,18 +3,18 @@
 // Copy, and the window beside the selection; the automatic check in the hybrid mode, which shows
 // the assistant without taking the focus, leaves an ignored phrase alone and sends nothing it
 // must not; "Pause assistance" from the tray and "Sign out" while a suggestion is on show.
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Locator, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { cloneDefaultSettings } from "../../web/settings/model";
 import { StandInBrowser } from "./support/browser";
 import * as dom from "./support/dom";
 import { statusReads } from "./support/dom";
 import { clearStoredToken, storedToken } from "./support/keyring";
 import { openSection, signIn } from "./support/mainWindow";
 import { Program } from "./support/program";
+import { readSettings, writeSettings } from "./support/settingsFile";
 import { invoke } from "./support/desktop";
 import { StandInService, type Recorded, type Reply } from "./support/service";
 import * as data from "./support/service-data";
@@ -56,12 +56,10 @@ afterEach(async () => {
   rmSync(configHome, { recursive: true, force: true });
 });
 
-const settingsFile = () => join(configHome, "app.quillory.desktop", "settings.json");
-const storedSettings = (): Record<string, unknown> => JSON.parse(readFileSync(settingsFile(), "utf8"));
+const storedSettings = () => readSettings(configHome);
 
 async function start(settings: Record<string, unknown>): Promise<{ main: Page; assistant: Page }> {
-  mkdirSync(join(configHome, "app.quillory.desktop"), { recursive: true });
-  writeFileSync(settingsFile(), JSON.stringify({ ...cloneDefaultSettings(), contextConsent: true, ...settings }));
+  writeSettings(configHome, { contextConsent: true, ...settings });
   return run();
 }
 

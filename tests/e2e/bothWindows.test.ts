@@ -2,18 +2,18 @@
 // and a restart keep what was set in the main window), and the session, which ends in both at
 // once (a refused token in the assistant window, a sign-out whose revocation is slow).
 import type { ChildProcess } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { cloneDefaultSettings } from "../../web/settings/model";
 import { StandInBrowser } from "./support/browser";
 import * as dom from "./support/dom";
 import { statusReads } from "./support/dom";
 import { clearStoredToken, storedToken } from "./support/keyring";
 import { openSection, signIn } from "./support/mainWindow";
 import { Program } from "./support/program";
+import { readSettings, writeSettings } from "./support/settingsFile";
 import { StandInService, type Recorded, type Reply } from "./support/service";
 import * as data from "./support/service-data";
 import { startStandInNotifications, stop } from "./support/session_bus";
@@ -45,14 +45,12 @@ afterEach(async () => {
   rmSync(configHome, { recursive: true, force: true });
 });
 
-const settingsFile = () => join(configHome, "app.quillory.desktop", "settings.json");
-const storedSettings = (): Record<string, unknown> => JSON.parse(readFileSync(settingsFile(), "utf8"));
+const storedSettings = () => readSettings(configHome);
 
 /** Starts the program on these settings, or starts it again on the file as it stands. */
 async function run(settings?: Record<string, unknown>, env: Record<string, string> = {}): Promise<{ main: Page; assistant: Page }> {
   if (settings) {
-    mkdirSync(join(configHome, "app.quillory.desktop"), { recursive: true });
-    writeFileSync(settingsFile(), JSON.stringify({ ...cloneDefaultSettings(), ...settings }));
+    writeSettings(configHome, settings);
   }
   await program?.stop();
   program = await Program.start({ configHome, env: { ...browser.env, ...target.env, ...env } });

@@ -9,6 +9,7 @@ import { statusReads } from "./support/dom";
 import { clearStoredToken } from "./support/keyring";
 import { binary, Program, serviceOrigin } from "./support/program";
 import { StandInService } from "./support/service";
+import { settingsFile } from "./support/settingsFile";
 import { ASSISTANT_TITLE, MAIN_TITLE } from "./support/windows";
 import * as x11 from "./support/x11";
 
@@ -62,7 +63,7 @@ describe("start-up", () => {
     // Without settings and without an account, both windows say what to do first; nothing is saved.
     await statusReads(main, "Connect your account first.");
     await statusReads(assistant, "Connect your account first.");
-    expect(existsSync(join(program.configHome, "app.quillory.desktop", "settings.json"))).toBe(false);
+    expect(existsSync(settingsFile(program.configHome))).toBe(false);
 
     await x11.waitFor("the tray icon", () => x11.trayIcon());
     await main.evaluate(() => document.querySelector('[role="status"]')!.scrollIntoView());
@@ -119,8 +120,7 @@ describe("start-up", () => {
     expect(await invoke(main, "settings_set", { settings: [] })).toEqual({ ok: false, error: "Invalid settings" });
     expect(await invoke(main, "settings_set", { settings: { theme: "light", mode: "hybrid" } })).toEqual({ ok: true, value: null });
 
-    const file = join(configHome, "app.quillory.desktop", "settings.json");
-    expect(readFileSync(file, "utf8")).toBe('{"mode":"hybrid","theme":"light"}');
+    expect(readFileSync(settingsFile(configHome), "utf8")).toBe('{"mode":"hybrid","theme":"light"}');
 
     await program.stop();
     program = await Program.start({ configHome });
