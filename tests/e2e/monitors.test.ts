@@ -21,7 +21,7 @@ beforeAll(async () => {
   desktop = await TwoMonitorDesktop.start();
   desktop.use();
   target = TargetField.create(FIELD);
-  program = await Program.start({ env: { ...target.env, QT_SCREEN_SCALE_FACTORS: `${LEFT.name}=1;${RIGHT.name}=2` } });
+  program = await Program.start({ env: { ...target.env, QT_SCREEN_SCALE_FACTORS: MONITORS.map((m) => `${m.name}=${m.scale}`).join(";") } });
 });
 afterAll(async () => {
   await program?.stop();
@@ -40,10 +40,14 @@ function expected(monitor: Monitor, outer: x11.Geometry, anchor: { x: number; y:
   return { x: Math.min(Math.max(at.x, lo.x), hi.x), y: Math.min(Math.max(at.y, lo.y), hi.y) };
 }
 
-// In this order: the window starts on the first monitor and moves to the second.
+// In this order: the window starts on the first monitor, is placed on the second
+// one three times (the last near its far corner) and comes back to the first.
 const CASES = [
   { mode: "near-selection", anchor: { x: 600, y: 300 }, monitor: LEFT },
   { mode: "corner", anchor: { x: 2400, y: 900 }, monitor: RIGHT },
+  { mode: "near-selection", anchor: { x: 2300, y: 200 }, monitor: RIGHT },
+  { mode: "near-selection", anchor: { x: 4400, y: 1400 }, monitor: RIGHT },
+  { mode: "near-selection", anchor: { x: 100, y: 1000 }, monitor: LEFT },
 ] as const;
 
 describe("the assistant window on monitors of different scale", () => {
@@ -69,9 +73,11 @@ describe("the assistant window on monitors of different scale", () => {
     }).catch((e) => {
       throw new Error(`${e.message}: the frame is at ${JSON.stringify(last)}`);
     });
-    // Wholly on that monitor.
+    // The window's own size in that monitor's pixels, and wholly on that monitor.
+    const inside = x11.geometry(id);
+    expect([inside.width, inside.height]).toEqual([410 * monitor.scale, 560 * monitor.scale]);
     expect(placed.x + placed.width).toBeLessThanOrEqual(monitor.x + monitor.width);
     expect(placed.y + placed.height).toBeLessThanOrEqual(monitor.y + monitor.height);
-    if (monitor === RIGHT) x11.screenshot(`assistant-two-monitors-${mode}`);
+    if (monitor === RIGHT && anchor.x === 2400) x11.screenshot(`assistant-two-monitors-${mode}`);
   });
 });

@@ -11,12 +11,13 @@ export interface Monitor {
   y: number;
   width: number;
   height: number;
+  scale: number;
 }
 
 // Physical pixels; the second one taller, so that the two differ on each axis.
 export const MONITORS: Monitor[] = [
-  { name: "LEFT", x: 0, y: 0, width: 1920, height: 1080 },
-  { name: "RIGHT", x: 1920, y: 0, width: 2560, height: 1440 },
+  { name: "LEFT", x: 0, y: 0, width: 1920, height: 1080, scale: 1 },
+  { name: "RIGHT", x: 1920, y: 0, width: 2560, height: 1440, scale: 2 },
 ];
 
 export class TwoMonitorDesktop {

@@ -116,13 +116,26 @@ FrameExtents WebWindow::frame() {
                       physical(margins.bottom())};
 }
 
+QSize WebWindow::logical_size() {
+  // Qt 6.4 under X11 can take the size the window gets on its way to a screen of
+  // another scale in the old screen's factor and keep it; the window's own pixels
+  // and the screen they are on tell its size.
+  const std::optional<QRect> inside = inside_on_root(*this);
+  const QScreen* on = inside ? screen_at_physical(inside->center()) : nullptr;
+  if (!on) return size();
+  const qreal ratio = on->devicePixelRatio();
+  return QSize(static_cast<int>(std::lround(inside->width() / ratio)),
+               static_cast<int>(std::lround(inside->height() / ratio)));
+}
+
 Result<Size> WebWindow::outer_size(const Monitor& on) {
   // The window keeps its logical size from screen to screen, so its pixels are those of the monitor's scale.
   const QScreen* screen = screen_of(on);
   const qreal ratio = screen ? screen->devicePixelRatio() : devicePixelRatioF();
+  const QSize logical = logical_size();
   const FrameExtents f = frame();
-  return Size{static_cast<std::uint32_t>(std::lround(width() * ratio) + f.left + f.right),
-              static_cast<std::uint32_t>(std::lround(height() * ratio) + f.top + f.bottom)};
+  return Size{static_cast<std::uint32_t>(std::lround(logical.width() * ratio) + f.left + f.right),
+              static_cast<std::uint32_t>(std::lround(logical.height() * ratio) + f.top + f.bottom)};
 }
 
 Status WebWindow::set_position(std::int32_t x, std::int32_t y) {
@@ -133,7 +146,7 @@ Status WebWindow::set_position(std::int32_t x, std::int32_t y) {
   if (!target) target = screen();
   const QPoint inside(x + f.left, y + f.top);
   const QPoint client = physical_to_logical(inside, *target);
-  setGeometry(QRect(client, size()));
+  setGeometry(QRect(client, logical_size()));
   // On a scaled screen a logical pixel spans several physical ones, so Qt may miss by a few:
   // the exact place directly, and again once shown, since showing applies Qt's geometry.
   exact_inside_ = inside;

@@ -50,6 +50,7 @@ class WebWindow : public QWebEngineView, public Window {
  private:
   // In physical pixels; none when the window manager gives the window no frame.
   FrameExtents frame();
+  QSize logical_size();
 
   std::optional<QPoint> exact_inside_;  // where set_position put the inside, in physical pixels
   WindowConfig config_;

@@ -70,6 +70,21 @@ std::optional<FrameExtents> await_frame_extents(QWidget& window) {
   return std::nullopt;
 }
 
+std::optional<QRect> inside_on_root(QWidget& window) {
+  xcb_connection_t* c = x11_connection();
+  if (!c) return std::nullopt;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  auto size_cookie = xcb_get_geometry(c, id);
+  auto place_cookie = xcb_translate_coordinates(c, id, root, 0, 0);
+  std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> size(xcb_get_geometry_reply(c, size_cookie, nullptr),
+                                                                       &std::free);
+  std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> place(
+      xcb_translate_coordinates_reply(c, place_cookie, nullptr), &std::free);
+  if (!size || !place) return std::nullopt;
+  return QRect(place->dst_x, place->dst_y, size->width, size->height);
+}
+
 bool move_inside_exactly(QWidget& window, int x, int y) {
   xcb_connection_t* c = x11_connection();
   if (!c) return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QRect>
 #include <QWidget>
 #include <optional>
 
@@ -15,6 +16,10 @@ struct FrameExtents {
 // The frame the window manager gives the window, asked for and waited for briefly;
 // nothing when it does not answer.
 std::optional<FrameExtents> await_frame_extents(QWidget& window);
+
+// The window's inside on the root window, in physical pixels, as the X server has it;
+// nothing when not on X11.
+std::optional<QRect> inside_on_root(QWidget& window);
 
 // Moves the window's inside to a physical position exactly, which Qt's logical
 // coordinates cannot always name on a scaled screen. False when not on X11.
