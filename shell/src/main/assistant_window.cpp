@@ -1,6 +1,7 @@
 #include "main/assistant_window.h"
 
 #include "main/assistant_placement.h"
+#include "main/settings_fields.h"
 
 namespace quillory {
 
@@ -10,10 +11,7 @@ Status place_and_show_assistant(fw::App& app, NativeState& state) {
 
   // One lock at a time, each released before the next and before any window operation.
   const std::optional<Json> capture = state.current_capture.copy();
-  const bool near_selection = state.current_settings.with([](const Json& settings) {
-    auto floating = settings.find("floating");
-    return floating != settings.end() && *floating == "near-selection";
-  });
+  const bool near_selection = state.current_settings.with(floats_near_selection);
   const std::optional<Point> anchor = read_anchor(capture);
 
   auto monitors = app.monitors();

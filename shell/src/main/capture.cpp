@@ -2,22 +2,10 @@
 
 #include "main/bridge_client.h"
 #include "main/credentials.h"
+#include "main/settings_fields.h"
 #include "platform/utf8.h"
 
 namespace quillory {
-namespace {
-
-bool is_non_empty_array(const Json& settings, const char* key) {
-  auto it = settings.find(key);
-  return it != settings.end() && it->is_array() && !it->empty();
-}
-
-bool is_string(const Json& settings, const char* key, const char* value) {
-  auto it = settings.find(key);
-  return it != settings.end() && it->is_string() && it->get<std::string>() == value;
-}
-
-}  // namespace
 
 Result<Json> capture_text(fw::App& app, NativeState& state, const std::string& kind) {
   const bool automatic = kind == "automatic";
@@ -29,10 +17,10 @@ Result<Json> capture_text(fw::App& app, NativeState& state, const std::string& k
   }
 
   Json settings = state.current_settings.copy();
-  if (!automatic && is_string(settings, "mode", "automatic")) {
+  if (!automatic && automatic_mode(settings)) {
     return fail("Use Hybrid mode to enable the manual shortcut alongside automatic checks.");
   }
-  if (automatic && !is_non_empty_array(settings, "categories")) {
+  if (automatic && !has_assistance_category(settings)) {
     return fail("Choose an assistance category before enabling automatic checks.");
   }
 

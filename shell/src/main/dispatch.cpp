@@ -3,7 +3,11 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "main/arguments.h"
 #include "main/assistant_window.h"
@@ -42,87 +46,136 @@ Result<Json> with_arguments(Body&& body, Result<T>... decoded) {
   return as_json(body(std::move(decoded).value()...));
 }
 
+// One argument key as the table declares it, with the kind it decodes as.
+template <class T>
+struct Key {
+  std::string_view name;
+  Result<T> (Arguments::*decode)(std::string_view) const;
+};
+
+Key<std::string> string_key(std::string_view name) { return {name, &Arguments::string}; }
+Key<bool> boolean_key(std::string_view name) { return {name, &Arguments::boolean}; }
+Key<std::optional<std::string>> optional_string_key(std::string_view name) {
+  return {name, &Arguments::optional_string};
+}
+Key<std::optional<bool>> optional_boolean_key(std::string_view name) { return {name, &Arguments::optional_boolean}; }
+Key<Json> value_key(std::string_view name) { return {name, &Arguments::value}; }
+
+// A command's keys in decoding order.
+template <class... T>
+std::tuple<Key<T>...> keys(Key<T>... declared) {
+  return {declared...};
+}
+
+// Decodes the declared keys and runs the body with their values. The body gets the
+// values alone, never the call's arguments: it cannot read a key left undeclared.
+template <class Body, class... T>
+Result<Json> decode_and_run(const std::tuple<Key<T>...>& declared, const Arguments& args, const Body& body) {
+  return std::apply(
+      [&](const Key<T>&... key) { return with_arguments(body, (args.*key.decode)(key.name)...); }, declared);
+}
+
 using Handler = std::function<void(fw::App&, NativeState&, fw::Call&)>;
-using Body = std::function<Result<Json>(fw::App&, NativeState&, const Arguments&)>;
+
+struct Command {
+  std::vector<std::string_view> keys;  // in decoding order
+  Handler run;
+};
+
+// The keys as the table's data, for the file the build writes.
+template <class... T>
+std::vector<std::string_view> names(const std::tuple<Key<T>...>& declared) {
+  return std::apply([](const Key<T>&... key) { return std::vector<std::string_view>{key.name...}; }, declared);
+}
+
+// Runs the body, given the application, the state and the decoded values, on the calling thread.
+template <class Body, class... T>
+Result<Json> run_here(const std::tuple<Key<T>...>& declared, const Body& body, fw::App& app, NativeState& state,
+                      const fw::Call& call) {
+  return decode_and_run(declared, Arguments(call.name, call.args),
+                        [&](const T&... value) { return body(app, state, value...); });
+}
 
 // Runs to completion on the calling thread and answers.
-Handler answered(Body body) {
-  return [body = std::move(body)](fw::App& app, NativeState& state, fw::Call& call) {
-    call.respond(to_reply(body(app, state, Arguments(call.name, call.args))));
-  };
+template <class Body, class... T>
+Command answered(std::tuple<Key<T>...> declared, Body body) {
+  return {names(declared), [declared, body](fw::App& app, NativeState& state, fw::Call& call) {
+            call.respond(to_reply(run_here(declared, body, app, state, call)));
+          }};
 }
 
-// Answered from the asynchronous runtime; such bodies touch no part of the state.
-Handler on_runtime(Status (*body)(const Arguments&)) {
-  return [body](fw::App& app, NativeState&, fw::Call& call) {
-    auto started = app.spawn([body, name = call.name, args = call.args, respond = call.respond] {
-      respond(to_reply(as_json(body(Arguments(name, args)))));
-    });
-    if (!started.ok()) call.respond(fw::Reply::failure(started.error()));
-  };
+// Answered only when the body fails.
+template <class Body, class... T>
+Command answered_on_failure(std::tuple<Key<T>...> declared, Body body) {
+  return {names(declared), [declared, body](fw::App& app, NativeState& state, fw::Call& call) {
+            if (auto outcome = run_here(declared, body, app, state, call); !outcome.ok()) {
+              call.respond(to_reply(outcome));
+            }
+          }};
 }
 
-const std::map<std::string, Handler, std::less<>>& command_table() {
-  static const std::map<std::string, Handler, std::less<>> table = {
-      {"capture_text", answered([](fw::App& app, NativeState& state, const Arguments& args) {
-         return with_arguments([&](const std::string& kind) { return capture_text(app, state, kind); },
-                               args.string("kind"));
+// Decoded and answered on the asynchronous runtime; such bodies get no application and no state.
+template <class Body, class... T>
+Command on_runtime(std::tuple<Key<T>...> declared, Body body) {
+  return {names(declared), [declared, body](fw::App& app, NativeState&, fw::Call& call) {
+            auto started = app.spawn([declared, body, name = call.name, args = call.args, respond = call.respond] {
+              respond(to_reply(decode_and_run(declared, Arguments(name, args), body)));
+            });
+            if (!started.ok()) call.respond(fw::Reply::failure(started.error()));
+          }};
+}
+
+using CommandTable = std::map<std::string, Command, std::less<>>;
+
+const CommandTable& command_table() {
+  static const CommandTable table = {
+      {"capture_text", answered(keys(string_key("kind")),
+                                [](fw::App& app, NativeState& state, const std::string& kind) {
+                                  return capture_text(app, state, kind);
+                                })},
+      {"clear_capture", answered(keys(optional_string_key("token")),
+                                 [](fw::App&, NativeState& state, const std::optional<std::string>& token) -> Status {
+                                   clear_capture(state, token);
+                                   return success();
+                                 })},
+      {"apply_text", answered(keys(string_key("replacement"), boolean_key("undo")),
+                              [](fw::App& app, NativeState& state, const std::string& replacement, bool undo) {
+                                return apply_text(app, state, replacement, undo);
+                              })},
+      {"copy_text", answered(keys(string_key("text")), [](fw::App& app, NativeState&, const std::string& text) {
+         return copy_text(app, text);
        })},
-      {"clear_capture", answered([](fw::App&, NativeState& state, const Arguments& args) {
-         return with_arguments(
-             [&](const std::optional<std::string>& token) -> Status {
-               clear_capture(state, token);
-               return success();
-             },
-             args.optional_string("token"));
-       })},
-      {"apply_text", answered([](fw::App& app, NativeState& state, const Arguments& args) {
-         return with_arguments(
-             [&](const std::string& replacement, bool undo) { return apply_text(app, state, replacement, undo); },
-             args.string("replacement"), args.boolean("undo"));
-       })},
-      {"copy_text", answered([](fw::App& app, NativeState&, const Arguments& args) {
-         return with_arguments([&](const std::string& text) { return copy_text(app, text); }, args.string("text"));
-       })},
-      {"native_status", answered([](fw::App& app, NativeState&, const Arguments&) { return native_status(app); })},
-      {"request_permission",
-       answered([](fw::App& app, NativeState&, const Arguments&) { return request_permission(app); })},
-      {"show_assistant", answered([](fw::App& app, NativeState& state, const Arguments&) {
-         return as_json(place_and_show_assistant(app, state));
-       })},
-      {"hide_assistant",
-       answered([](fw::App& app, NativeState&, const Arguments&) { return as_json(hide_assistant(app)); })},
-      {"set_shortcut", answered([](fw::App& app, NativeState& state, const Arguments& args) {
-         return with_arguments([&](const std::string& text) { return set_shortcut(app, state, text); },
-                               args.string("shortcut"));
-       })},
-      {"settings_get", answered([](fw::App& app, NativeState&, const Arguments&) { return settings_get(app); })},
-      {"settings_set", answered([](fw::App& app, NativeState& state, const Arguments& args) {
-         return with_arguments([&](const Json& settings) { return settings_set(app, state, settings); },
-                               args.value("settings"));
-       })},
-      {"credential_get",
-       answered([](fw::App& app, NativeState& state, const Arguments&) { return credential_get(app, state); })},
-      {"credential_set", answered([](fw::App& app, NativeState& state, const Arguments& args) {
-         return with_arguments([&](const std::string& token) { return credential_set(app, state, token); },
-                               args.string("token"));
-       })},
-      {"credential_clear", answered([](fw::App& app, NativeState& state, const Arguments& args) {
-         return with_arguments(
-             [&](const std::optional<std::string>& expected) { return credential_clear(app, state, expected); },
-             args.optional_string("expected"));
-       })},
-      {"pkce_generate", answered([](fw::App&, NativeState&, const Arguments&) { return pkce_generate(); })},
+      {"native_status", answered(keys(), [](fw::App& app, NativeState&) { return native_status(app); })},
+      {"request_permission", answered(keys(), [](fw::App& app, NativeState&) { return request_permission(app); })},
+      {"show_assistant",
+       answered(keys(), [](fw::App& app, NativeState& state) { return place_and_show_assistant(app, state); })},
+      {"hide_assistant", answered(keys(), [](fw::App& app, NativeState&) { return hide_assistant(app); })},
+      {"set_shortcut", answered(keys(string_key("shortcut")),
+                                [](fw::App& app, NativeState& state, const std::string& text) {
+                                  return set_shortcut(app, state, text);
+                                })},
+      {"settings_get", answered(keys(), [](fw::App& app, NativeState&) { return settings_get(app); })},
+      {"settings_set", answered(keys(value_key("settings")),
+                                [](fw::App& app, NativeState& state, const Json& settings) {
+                                  return settings_set(app, state, settings);
+                                })},
+      {"credential_get", answered(keys(), [](fw::App& app, NativeState& state) { return credential_get(app, state); })},
+      {"credential_set", answered(keys(string_key("token")),
+                                  [](fw::App& app, NativeState& state, const std::string& token) {
+                                    return credential_set(app, state, token);
+                                  })},
+      {"credential_clear", answered(keys(optional_string_key("expected")),
+                                    [](fw::App& app, NativeState& state, const std::optional<std::string>& expected) {
+                                      return credential_clear(app, state, expected);
+                                    })},
+      {"pkce_generate", answered(keys(), [](fw::App&, NativeState&) { return pkce_generate(); })},
       // The process ends and the program starts again: the call is answered only
       // when the new process cannot be started, and this one then keeps running.
-      {"restart_app",
-       [](fw::App& app, NativeState&, fw::Call& call) {
-         if (auto restarted = app.restart(); !restarted.ok()) call.respond(fw::Reply::failure(restarted.error()));
-       }},
+      {"restart_app", answered_on_failure(keys(), [](fw::App& app, NativeState&) { return app.restart(); })},
       {"distribution_info",
-       answered([](fw::App&, NativeState&, const Arguments&) -> Result<Json> { return distribution_info(); })},
-      {"store_startup", on_runtime(store_startup)},
-      {"store_notification", on_runtime(store_notification)},
+       answered(keys(), [](fw::App&, NativeState&) -> Result<Json> { return distribution_info(); })},
+      {"store_startup", on_runtime(keys(optional_boolean_key("enabled")), store_startup)},
+      {"store_notification", on_runtime(keys(boolean_key("show"), boolean_key("enabledMessage")), store_notification)},
   };
   return table;
 }
@@ -133,8 +186,16 @@ bool dispatch_command(fw::App& app, NativeState& state, fw::Call& call) {
   const auto& table = command_table();
   auto found = table.find(call.name);
   if (found == table.end()) return false;
-  found->second(app, state, call);
+  found->second.run(app, state, call);
   return true;
+}
+
+std::map<std::string, std::vector<std::string>> command_argument_keys() {
+  std::map<std::string, std::vector<std::string>> declared;
+  for (const auto& [name, command] : command_table()) {
+    declared[name] = std::vector<std::string>(command.keys.begin(), command.keys.end());
+  }
+  return declared;
 }
 
 }  // namespace quillory

@@ -1,5 +1,7 @@
 #include "main/tray_menu.h"
 
+#include "main/settings_fields.h"
+
 namespace quillory {
 
 void handle_tray_menu_event(fw::App& app, NativeState& state, const std::string& item_id) {
@@ -10,7 +12,7 @@ void handle_tray_menu_event(fw::App& app, NativeState& state, const std::string&
     }
   } else if (item_id == "pause") {
     // Sets, never toggles; the page saves the file and is the only one to resume.
-    state.current_settings.with([](Json& settings) { settings["paused"] = true; });
+    state.current_settings.with(pause_assistance);
     (void)app.emit("quillory:pause", true);
   } else if (item_id == "quit") {
     app.exit(0);

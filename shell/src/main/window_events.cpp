@@ -1,5 +1,7 @@
 #include "main/window_events.h"
 
+#include "main/settings_fields.h"
+
 namespace quillory {
 
 void handle_window_event(fw::App& app, NativeState& state, fw::Window& window, fw::WindowEvent& event) {
@@ -15,11 +17,7 @@ void handle_window_event(fw::App& app, NativeState& state, fw::Window& window, f
     return;
   }
 
-  const bool background = state.current_settings.with([](const Json& settings) {
-    auto it = settings.find("background");
-    return it != settings.end() && it->is_boolean() && it->get<bool>();
-  });
-  if (!background) return;  // the framework destroys the window
+  if (!state.current_settings.with(runs_in_background)) return;  // the framework destroys the window
   event.prevent_close();
   (void)window.hide();
 }

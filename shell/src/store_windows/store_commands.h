@@ -1,13 +1,14 @@
 #pragma once
-// The Store edition's commands. This edition decodes their arguments and declines.
+// The Store edition's commands. This edition takes their decoded arguments and declines.
+#include <optional>
+
 #include "framework/result.h"
-#include "main/arguments.h"
 
 namespace quillory {
 
 inline constexpr const char* kStoreEditionOnly = "This command requires the installed Microsoft Store edition.";
 
-Status store_startup(const Arguments& args);
-Status store_notification(const Arguments& args);
+Status store_startup(std::optional<bool> enabled);
+Status store_notification(bool show, bool enabled_message);
 
 }  // namespace quillory
