@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/json.h"
+#include "base/json.h"
 #include "framework/permissions.h"
-#include "framework/result.h"
-#include "platform/rgba_image.h"
+#include "base/result.h"
+#include "base/rgba_image.h"
 
 namespace quillory::fw {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "framework/json.h"
+#include "base/json.h"
 #include "framework/window.h"
 
 namespace quillory {

@@ -1,7 +1,7 @@
 #pragma once
 // Showing and hiding the assistant window; it never takes the keyboard focus.
 #include "framework/app.h"
-#include "framework/result.h"
+#include "base/result.h"
 #include "main/native_state.h"
 
 namespace quillory {

@@ -8,7 +8,7 @@
 #include "platform/pipe_io.h"
 #include "platform/process.h"
 #include "platform/thread.h"
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace quillory {
 namespace {

@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "framework/app.h"
-#include "framework/json.h"
-#include "framework/result.h"
+#include "base/json.h"
+#include "base/result.h"
 #include "platform/file_handle.h"
-#include "platform/one_shot.h"
+#include "base/one_shot.h"
 
 namespace quillory {
 

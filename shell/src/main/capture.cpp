@@ -3,7 +3,7 @@
 #include "main/bridge_client.h"
 #include "main/credentials.h"
 #include "main/settings_fields.h"
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace quillory {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "framework/app.h"
-#include "framework/json.h"
-#include "framework/result.h"
+#include "base/json.h"
+#include "base/result.h"
 #include "main/native_state.h"
 
 namespace quillory {

@@ -1,5 +1,5 @@
 #pragma once
-#include "framework/json.h"
+#include "base/json.h"
 
 namespace quillory {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/json.h"
+#include "base/json.h"
 #include "framework/shortcut.h"
 #include "main/guarded.h"
 

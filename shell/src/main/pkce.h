@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "framework/json.h"
-#include "framework/result.h"
+#include "base/json.h"
+#include "base/result.h"
 
 namespace quillory {
 

@@ -2,8 +2,8 @@
 #include <filesystem>
 
 #include "framework/app.h"
-#include "framework/json.h"
-#include "framework/result.h"
+#include "base/json.h"
+#include "base/result.h"
 #include "main/native_state.h"
 
 namespace quillory {

@@ -1,6 +1,6 @@
 #pragma once
 #include "framework/app.h"
-#include "framework/result.h"
+#include "base/result.h"
 #include "main/native_state.h"
 
 namespace quillory {

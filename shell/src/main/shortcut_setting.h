@@ -2,7 +2,7 @@
 #include <string>
 
 #include "framework/app.h"
-#include "framework/result.h"
+#include "base/result.h"
 #include "main/native_state.h"
 
 namespace quillory {

@@ -2,7 +2,7 @@
 // The Store edition's commands. This edition takes their decoded arguments and declines.
 #include <optional>
 
-#include "framework/result.h"
+#include "base/result.h"
 
 namespace quillory {
 

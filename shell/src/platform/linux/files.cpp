@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/file_handle.h"
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace quillory::platform {
 namespace {

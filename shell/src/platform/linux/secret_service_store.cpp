@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace quillory::platform {
 namespace {

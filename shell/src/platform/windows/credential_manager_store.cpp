@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/credential_store.h"
-#include "platform/utf8.h"
+#include "base/utf8.h"
 #include "platform/windows/error_text.h"
 #include "platform/windows/wide.h"
 

@@ -7,7 +7,7 @@
 #include <cwchar>
 
 #include "platform/file_handle.h"
-#include "platform/utf8.h"
+#include "base/utf8.h"
 #include "platform/windows/error_text.h"
 
 namespace quillory::platform {

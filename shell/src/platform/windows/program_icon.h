@@ -3,8 +3,8 @@
 #include <optional>
 #include <utility>
 
-#include "framework/result.h"
-#include "platform/rgba_image.h"
+#include "base/result.h"
+#include "base/rgba_image.h"
 
 namespace quillory::platform {
 

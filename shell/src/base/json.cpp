@@ -1,4 +1,4 @@
-#include "framework/json.h"
+#include "base/json.h"
 
 namespace quillory {
 namespace {
