@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/json.h"
-#include "main/dispatch.h"
+#include "commands/dispatch.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -46,7 +46,4 @@ struct Context {
 // Reads the configuration embedded at build time; the failure text names what is wrong.
 Result<AppConfig> parse_app_config(const Json& config);
 
-// The whole context from what the build embedded: configuration, default icon, permissions.
-Result<Context> build_context();
-
 }  // namespace quillory::fw

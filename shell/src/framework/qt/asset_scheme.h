@@ -2,7 +2,7 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <string>
 
-#include "framework/asset_table.h"
+#include "embedded/asset_table.h"
 
 namespace quillory::fw {
 

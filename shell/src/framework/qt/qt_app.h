@@ -11,7 +11,7 @@
 #include "framework/event_hub.h"
 #include "framework/qt/asset_scheme.h"
 #include "framework/qt/web_window.h"
-#include "framework/qt/x11_shortcuts.h"
+#include "linux/qt/x11_shortcuts.h"
 #include "framework/task_runtime.h"
 
 namespace quillory::fw {

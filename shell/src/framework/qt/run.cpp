@@ -1,11 +1,12 @@
 // The framework's start: process preparation, the Qt application, the event loop.
+#include "framework/qt/run.h"
+
 #include <QApplication>
 #include <QImage>
 #include <cstdio>
 #include <cstdlib>
 
-#include "framework/asset_table.h"
-#include "framework/builder.h"
+#include "embedded/asset_table.h"
 #include "framework/qt/engine.h"
 #include "framework/qt/qt_app.h"
 

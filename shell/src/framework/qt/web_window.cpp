@@ -11,7 +11,7 @@
 #include "framework/qt/asset_scheme.h"
 #include "framework/qt/page_script.h"
 #include "framework/qt/screen_pixels.h"
-#include "framework/qt/x11.h"
+#include "linux/qt/x11.h"
 
 namespace quillory::fw {
 

@@ -6,7 +6,7 @@
 
 #include "framework/context.h"
 #include "framework/qt/page_channel.h"
-#include "framework/qt/x11.h"
+#include "linux/qt/x11.h"
 #include "framework/window.h"
 
 namespace quillory::fw {
