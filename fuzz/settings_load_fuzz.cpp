@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fake_app.h"
-#include "main/setup.h"
+#include "commands/setup.h"
 #include "base/utf8.h"
 
 namespace {

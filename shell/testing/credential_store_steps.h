@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fake_app.h"
-#include "main/credentials.h"
+#include "commands/credentials.h"
 
 namespace quillory::testing {
 

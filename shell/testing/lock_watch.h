@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main/native_state.h"
+#include "commands/native_state.h"
 
 namespace quillory::testing {
 

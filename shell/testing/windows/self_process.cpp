@@ -1,6 +1,6 @@
 #include "self_process.h"
 
-#include "platform/windows/wide.h"
+#include "windows/wide.h"
 
 namespace quillory::testing {
 

@@ -9,9 +9,9 @@
 
 #include "platform/folders.h"
 #include "platform/process.h"
-#include "platform/windows/error_text.h"
-#include "platform/windows/thread_description.h"
-#include "platform/windows/wide.h"
+#include "windows/error_text.h"
+#include "windows/thread_description.h"
+#include "windows/wide.h"
 
 namespace quillory::testing {
 namespace {

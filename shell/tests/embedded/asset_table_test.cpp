@@ -1,4 +1,4 @@
-#include "framework/asset_table.h"
+#include "embedded/asset_table.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_app.h"
-#include "framework/asset_table.h"
+#include "embedded/asset_table.h"
 
 namespace quillory::fw {
 namespace {

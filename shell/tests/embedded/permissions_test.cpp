@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "framework/asset_table.h"
+#include "embedded/asset_table.h"
 #include "framework/context.h"
 
 namespace quillory::fw {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "fake_app.h"
-#include "framework/desktop_entry.h"
-#include "framework/plugins.h"
+#include "linux/plugins/desktop_entry.h"
+#include "linux/plugins/autostart_plugin.h"
 #include "platform/folders.h"
 #include "plugin_call.h"
 

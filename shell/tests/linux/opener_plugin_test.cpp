@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "fake_app.h"
-#include "framework/plugins.h"
+#include "linux/plugins/opener_plugin.h"
 #include "plugin_call.h"
 #include "wait_for.h"
 

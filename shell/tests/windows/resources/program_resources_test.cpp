@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows/program_icon.h"
+#include "windows/program_icon.h"
 
 namespace quillory::platform {
 namespace {
