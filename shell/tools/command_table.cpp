@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "framework/json.h"
+#include "base/json.h"
 #include "commands/dispatch.h"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,7 @@
 // The fields of the settings record that the native side reads or sets itself. The
 // page owns the record, its defaults and its checks; here a field that is absent or
 // of another type reads as the default named beside it.
-#include "framework/json.h"
+#include "base/json.h"
 
 namespace quillory {
 
