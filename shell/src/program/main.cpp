@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "framework/qt/run.h"
+#include "qt/run.h"
 #include "framework/global_shortcut_plugin.h"
 #include "linux/plugins/autostart_plugin.h"
 #include "linux/plugins/opener_plugin.h"

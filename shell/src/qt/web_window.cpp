@@ -1,4 +1,4 @@
-#include "framework/qt/web_window.h"
+#include "qt/web_window.h"
 
 #include <QCloseEvent>
 #include <QWindow>
@@ -8,9 +8,9 @@
 #include <QWebEngineScriptCollection>
 #include <cmath>
 
-#include "framework/qt/asset_scheme.h"
-#include "framework/qt/page_script.h"
-#include "framework/qt/screen_pixels.h"
+#include "qt/asset_scheme.h"
+#include "qt/page_script.h"
+#include "qt/screen_pixels.h"
 #include "linux/qt/x11.h"
 
 namespace quillory::fw {

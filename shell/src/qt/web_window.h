@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "framework/context.h"
-#include "framework/qt/page_channel.h"
+#include "qt/page_channel.h"
 #include "linux/qt/x11.h"
 #include "framework/window.h"
 

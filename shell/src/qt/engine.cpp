@@ -1,4 +1,4 @@
-#include "framework/qt/engine.h"
+#include "qt/engine.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "framework/qt/asset_scheme.h"
+#include "qt/asset_scheme.h"
 
 namespace quillory::fw {
 namespace {

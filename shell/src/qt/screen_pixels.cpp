@@ -1,4 +1,4 @@
-#include "framework/qt/screen_pixels.h"
+#include "qt/screen_pixels.h"
 
 #include <QGuiApplication>
 #include <cmath>

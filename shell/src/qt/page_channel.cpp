@@ -1,4 +1,4 @@
-#include "framework/qt/page_channel.h"
+#include "qt/page_channel.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,5 +1,5 @@
 // The framework's start: process preparation, the Qt application, the event loop.
-#include "framework/qt/run.h"
+#include "qt/run.h"
 
 #include <QApplication>
 #include <QImage>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "embedded/asset_table.h"
-#include "framework/qt/engine.h"
-#include "framework/qt/qt_app.h"
+#include "qt/engine.h"
+#include "qt/qt_app.h"
 
 namespace quillory::fw {
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/qt/asset_scheme.h"
+#include "qt/asset_scheme.h"
 
 #include <QBuffer>
 #include <QWebEngineUrlRequestJob>

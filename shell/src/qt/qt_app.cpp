@@ -1,4 +1,4 @@
-#include "framework/qt/qt_app.h"
+#include "qt/qt_app.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -14,7 +14,7 @@
 #include "framework/command_router.h"
 #include "framework/core_plugins.h"
 #include "framework/event_plugin.h"
-#include "framework/qt/screen_pixels.h"
+#include "qt/screen_pixels.h"
 #include "platform/detached_process.h"
 #include "platform/folders.h"
 

@@ -9,8 +9,8 @@
 #include "framework/app.h"
 #include "framework/builder.h"
 #include "framework/event_hub.h"
-#include "framework/qt/asset_scheme.h"
-#include "framework/qt/web_window.h"
+#include "qt/asset_scheme.h"
+#include "qt/web_window.h"
 #include "linux/qt/x11_shortcuts.h"
 #include "framework/task_runtime.h"
 

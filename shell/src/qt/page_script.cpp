@@ -1,4 +1,4 @@
-#include "framework/qt/page_script.h"
+#include "qt/page_script.h"
 
 #include <QFile>
 
