@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "fake_app.h"
-#include "main/bridge_client.h"
+#include "commands/bridge_client.h"
 #include "measure.h"
 
 class BareBridge {

@@ -8,8 +8,8 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
-#include "framework/qt/asset_scheme.h"
-#include "framework/qt/engine.h"
+#include "qt/asset_scheme.h"
+#include "qt/engine.h"
 #include "floor_page.h"
 
 namespace {

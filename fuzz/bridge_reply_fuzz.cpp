@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/bridge_client.h"
+#include "commands/bridge_client.h"
 
 namespace {
 

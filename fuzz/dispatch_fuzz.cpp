@@ -14,7 +14,7 @@
 
 #include "fake_app.h"
 #include "fake_credential_store.h"
-#include "main/dispatch.h"
+#include "commands/dispatch.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fake_app.h"
-#include "main/setup.h"
-#include "platform/utf8.h"
+#include "commands/setup.h"
+#include "base/utf8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "main/assistant_placement.h"
+#include "commands/assistant_placement.h"
 
 #include <gtest/gtest.h>
 

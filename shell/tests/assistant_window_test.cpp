@@ -1,4 +1,4 @@
-#include "main/assistant_window.h"
+#include "commands/assistant_window.h"
 
 #include <gtest/gtest.h>
 

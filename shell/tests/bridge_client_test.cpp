@@ -1,4 +1,4 @@
-#include "main/bridge_client.h"
+#include "commands/bridge_client.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "main/capture.h"
+#include "commands/capture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "main/credentials.h"
+#include "commands/credentials.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "main/dispatch.h"
+#include "commands/dispatch.h"
 
-#include "main/pkce.h"
+#include "commands/pkce.h"
 
 #include <gtest/gtest.h>
 

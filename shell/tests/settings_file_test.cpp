@@ -1,4 +1,4 @@
-#include "main/settings_file.h"
+#include "commands/settings_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "main/setup.h"
+#include "commands/setup.h"
 
 #include <gtest/gtest.h>
 
 #include "fake_app.h"
-#include "main/tray_menu.h"
+#include "commands/tray_menu.h"
 
 namespace quillory {
 namespace {

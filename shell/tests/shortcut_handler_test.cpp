@@ -1,4 +1,4 @@
-#include "main/shortcut_handler.h"
+#include "commands/shortcut_handler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "main/shortcut_setting.h"
+#include "commands/shortcut_setting.h"
 
 #include <gtest/gtest.h>
 

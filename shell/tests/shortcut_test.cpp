@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_app.h"
-#include "framework/plugins.h"
+#include "framework/global_shortcut_plugin.h"
 
 namespace quillory {
 namespace {

@@ -1,4 +1,4 @@
-#include "main/window_events.h"
+#include "commands/window_events.h"
 
 #include <gtest/gtest.h>
 

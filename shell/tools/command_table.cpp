@@ -7,8 +7,8 @@
 #include <iostream>
 #include <string>
 
-#include "framework/json.h"
-#include "main/dispatch.h"
+#include "base/json.h"
+#include "commands/dispatch.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -5,7 +5,7 @@ import { resolve } from "node:path";
 import { describe, expect, it } from "vitest";
 import type { DesktopBridge } from "./desktop";
 
-const script = readFileSync(resolve(import.meta.dirname, "../../shell/src/framework/qt/desktop_object.js"), "utf8");
+const script = readFileSync(resolve(import.meta.dirname, "../../shell/src/qt/desktop_object.js"), "utf8");
 
 interface Sent {
   id: number;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/json.h"
-#include "framework/result.h"
+#include "base/json.h"
+#include "base/result.h"
 #include "framework/shortcut.h"
 #include "framework/tray.h"
 #include "framework/window.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Assembles the application and runs it: the program's only door into the framework.
+// What the program hands the framework: its plugins, set-up step and handlers.
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,11 +23,5 @@ struct Builder {
   WindowEventHandler on_window_event;
   CommandHandler on_command;
 };
-
-// Creates the windows, runs the set-up step, then the event loop. Returns the exit code.
-int run(Builder builder, Context context);
-
-// Must come before anything else of the framework in the process.
-void prepare_process();
 
 }  // namespace quillory::fw

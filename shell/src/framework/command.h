@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/json.h"
+#include "base/json.h"
 
 namespace quillory::fw {
 

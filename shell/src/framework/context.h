@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/json.h"
+#include "base/json.h"
 #include "framework/permissions.h"
-#include "framework/result.h"
-#include "platform/rgba_image.h"
+#include "base/result.h"
+#include "base/rgba_image.h"
 
 namespace quillory::fw {
 
@@ -45,8 +45,5 @@ struct Context {
 
 // Reads the configuration embedded at build time; the failure text names what is wrong.
 Result<AppConfig> parse_app_config(const Json& config);
-
-// The whole context from what the build embedded: configuration, default icon, permissions.
-Result<Context> build_context();
 
 }  // namespace quillory::fw

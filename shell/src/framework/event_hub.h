@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/json.h"
+#include "base/json.h"
 
 namespace quillory::fw {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "framework/command.h"
-#include "framework/json.h"
-#include "framework/result.h"
+#include "base/json.h"
+#include "base/result.h"
 
 namespace quillory::fw {
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "framework/result.h"
+#include "base/result.h"
 
 namespace quillory::fw {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/result.h"
+#include "base/result.h"
 
 namespace quillory::fw {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/result.h"
+#include "base/result.h"
 
 namespace quillory::platform {
 

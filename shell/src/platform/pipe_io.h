@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "framework/result.h"
+#include "base/result.h"
 #include "platform/file_handle.h"
 
 namespace quillory::platform {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "framework/result.h"
+#include "base/result.h"
 
 namespace quillory::platform {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "bridge_fixture.h"
-#include "main/bridge_client.h"
+#include "commands/bridge_client.h"
 #include "wait_for.h"
 
 namespace quillory {

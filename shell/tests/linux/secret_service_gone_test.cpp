@@ -15,7 +15,7 @@
 #include "credential_store_steps.h"
 #include "fake_app.h"
 #include "linux/private_session.h"
-#include "main/credentials.h"
+#include "commands/credentials.h"
 #include "wait_for.h"
 
 namespace quillory {

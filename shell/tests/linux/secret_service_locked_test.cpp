@@ -14,8 +14,8 @@
 #include "credential_store_steps.h"
 #include "fake_app.h"
 #include "linux/private_session.h"
-#include "main/credentials.h"
-#include "platform/linux/secret_service_store.h"
+#include "commands/credentials.h"
+#include "linux/secret_service_store.h"
 #include "system_probe.h"
 #include "wait_for.h"
 

@@ -5,7 +5,7 @@
 #include "credential_store_steps.h"
 #include "fake_app.h"
 #include "linux/private_session.h"
-#include "main/credentials.h"
+#include "commands/credentials.h"
 
 namespace quillory {
 namespace {

@@ -5,7 +5,7 @@
 #include <csignal>
 
 #include "fake_app.h"
-#include "main/settings_file.h"
+#include "commands/settings_file.h"
 
 namespace quillory {
 namespace {

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "fake_app.h"
-#include "main/settings_file.h"
+#include "commands/settings_file.h"
 
 namespace quillory {
 namespace {

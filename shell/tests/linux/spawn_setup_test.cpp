@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bridge_fixture.h"
-#include "main/bridge_client.h"
+#include "commands/bridge_client.h"
 
 namespace {
 std::string failing_step;  // the set-up call that fails, by name; none when empty

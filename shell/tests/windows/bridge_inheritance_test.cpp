@@ -12,8 +12,8 @@
 
 #include "bridge_fixture.h"
 #include "fake_app.h"
-#include "main/bridge_client.h"
-#include "self_process.h"
+#include "commands/bridge_client.h"
+#include "windows/self_process.h"
 
 namespace quillory {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "credential_store_steps.h"
 #include "fake_app.h"
-#include "main/credentials.h"
+#include "commands/credentials.h"
 
 namespace quillory {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "fake_app.h"
-#include "main/settings_file.h"
-#include "platform/windows/wide.h"
-#include "self_process.h"
+#include "commands/settings_file.h"
+#include "windows/wide.h"
+#include "windows/self_process.h"
 
 namespace quillory {
 namespace {

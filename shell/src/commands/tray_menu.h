@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+#include "framework/app.h"
+#include "commands/native_state.h"
+
+namespace quillory {
+
+void handle_tray_menu_event(fw::App& app, NativeState& state, const std::string& item_id);
+
+}  // namespace quillory

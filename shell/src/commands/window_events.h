@@ -1,0 +1,12 @@
+#pragma once
+#include "framework/app.h"
+#include "framework/window.h"
+#include "commands/native_state.h"
+
+namespace quillory {
+
+// The close rules: the assistant window only ever hides; the main window hides
+// while "background" is true and is destroyed otherwise.
+void handle_window_event(fw::App& app, NativeState& state, fw::Window& window, fw::WindowEvent& event);
+
+}  // namespace quillory

@@ -1,7 +1,0 @@
-#include "main/distribution.h"
-
-namespace quillory {
-
-Json distribution_info() { return Json{{"platform", "windows"}, {"storeBuild", false}}; }
-
-}  // namespace quillory
