@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "fake_app.h"
 #include "commands/bridge_client.h"
+#include "fake_app.h"
 #include "measure.h"
 
 class BareBridge {

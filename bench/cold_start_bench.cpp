@@ -6,10 +6,10 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "http_server.h"
 #include "measure.h"
 #include "peers.h"
 #include "readings.h"
-#include "http_server.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
   Contender contenders[] = {
       {"program", [](const std::filesystem::path& scratch, int port) { return start_program(scratch, port); }, {}},
       {"engine floor", start_floor, {}},
-      {"chromium --app", [&url](const std::filesystem::path& scratch, int port) { return start_chromium(scratch, port, url); },
+      {"chromium --app",
+       [&url](const std::filesystem::path& scratch, int port) { return start_chromium(scratch, port, url); },
        {}},
   };
 

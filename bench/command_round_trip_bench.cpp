@@ -28,7 +28,8 @@ const QString kTimedCalls = QStringLiteral(R"((async () => {
     times.push(performance.now() - start);
   }
   return times;
-})())").arg(kPerBatch);
+})())")
+                                .arg(kPerBatch);
 
 }  // namespace
 

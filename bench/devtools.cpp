@@ -84,9 +84,9 @@ std::optional<QJsonValue> DevTools::evaluate(const QString& expression, int wait
     }
   });
   const QJsonObject params{{"expression", expression}, {"awaitPromise", true}, {"returnByValue", true}};
-  socket_.sendTextMessage(QString::fromUtf8(
-      QJsonDocument(QJsonObject{{"id", id}, {"method", "Runtime.evaluate"}, {"params", params}}).toJson(
-          QJsonDocument::Compact)));
+  socket_.sendTextMessage(
+      QString::fromUtf8(QJsonDocument(QJsonObject{{"id", id}, {"method", "Runtime.evaluate"}, {"params", params}})
+                            .toJson(QJsonDocument::Compact)));
   spin_until([&] { return answered; }, wait_ms);
   QObject::disconnect(connection);
   return result;

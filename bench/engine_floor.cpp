@@ -8,9 +8,9 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
+#include "floor_page.h"
 #include "qt/asset_scheme.h"
 #include "qt/engine.h"
-#include "floor_page.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include "devtools.h"
 #include "floor_page.h"
+#include "http_server.h"
 #include "measure.h"
 #include "peers.h"
 #include "readings.h"
 #include "scratch_folder.h"
-#include "http_server.h"
 
 namespace {
 

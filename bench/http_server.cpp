@@ -18,9 +18,12 @@ constexpr int kRequestWaitMs = 5000;
 constexpr std::size_t kMaxRequest = 1 << 20;
 
 std::string content_type(const std::filesystem::path& file) {
-  static const std::map<std::string, std::string> types = {
-      {".html", "text/html; charset=utf-8"}, {".js", "text/javascript"}, {".css", "text/css"},
-      {".woff2", "font/woff2"},              {".svg", "image/svg+xml"},  {".png", "image/png"}};
+  static const std::map<std::string, std::string> types = {{".html", "text/html; charset=utf-8"},
+                                                           {".js", "text/javascript"},
+                                                           {".css", "text/css"},
+                                                           {".woff2", "font/woff2"},
+                                                           {".svg", "image/svg+xml"},
+                                                           {".png", "image/png"}};
   const auto it = types.find(file.extension().string());
   return it == types.end() ? "application/octet-stream" : it->second;
 }
@@ -46,8 +49,8 @@ std::string reason(int status) {
 
 std::string serialized(const HttpResponse& response) {
   std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + reason(response.status) +
-                     "\r\nContent-Type: " + response.type + "\r\nContent-Length: " + std::to_string(response.body.size()) +
-                     "\r\nConnection: close\r\n";
+                     "\r\nContent-Type: " + response.type +
+                     "\r\nContent-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n";
   for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
   return head + "\r\n" + response.body;
 }
@@ -160,7 +163,8 @@ HttpHandler folder_files(std::filesystem::path root) {
     const std::string target = request.path == "/" ? "/index.html" : request.path;
     const auto file = root / target.substr(1);
     std::ifstream in;
-    if (target.find("..") == std::string::npos && std::filesystem::is_regular_file(file)) in.open(file, std::ios::binary);
+    if (target.find("..") == std::string::npos && std::filesystem::is_regular_file(file))
+      in.open(file, std::ios::binary);
     if (!in.is_open()) return {404, "text/plain", "Not found\n", {}};
     return {200, content_type(file), std::string(std::istreambuf_iterator<char>(in), {}), {}};
   };

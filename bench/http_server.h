@@ -13,7 +13,7 @@
 
 struct HttpRequest {
   std::string method;
-  std::string path;  // without the query
+  std::string path;                            // without the query
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
 };

@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "devtools.h"
+#include "http_server.h"
 #include "measure.h"
 #include "peers.h"
 #include "readings.h"
 #include "scratch_folder.h"
-#include "http_server.h"
 
 namespace {
 

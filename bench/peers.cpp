@@ -20,8 +20,8 @@ QProcessEnvironment scratch_environment(const std::filesystem::path& scratch) {
 }
 
 // A program of ours over Qt WebEngine, with its DevTools at the port.
-std::unique_ptr<Launched> start_engine(const QString& program, const std::filesystem::path& scratch,
-                                       int devtools_port, const Variables& variables) {
+std::unique_ptr<Launched> start_engine(const QString& program, const std::filesystem::path& scratch, int devtools_port,
+                                       const Variables& variables) {
   QProcessEnvironment environment = scratch_environment(scratch);
   environment.insert("QTWEBENGINE_REMOTE_DEBUGGING", QStringLiteral("127.0.0.1:%1").arg(devtools_port));
   for (const auto& [name, value] : variables) environment.insert(name, value);
@@ -46,12 +46,13 @@ std::unique_ptr<Launched> start_floor(const std::filesystem::path& scratch, int 
 }
 
 std::unique_ptr<Launched> start_chromium(const std::filesystem::path& scratch, int devtools_port, const QString& url) {
-  QStringList arguments{QStringLiteral("--app=%1").arg(url),
-                        QStringLiteral("--user-data-dir=%1").arg(QString::fromStdString((scratch / "chromium").string())),
-                        QStringLiteral("--remote-debugging-port=%1").arg(devtools_port),
-                        QStringLiteral("--no-first-run"),
-                        QStringLiteral("--no-default-browser-check"),
-                        QStringLiteral("--password-store=basic")};
+  QStringList arguments{
+      QStringLiteral("--app=%1").arg(url),
+      QStringLiteral("--user-data-dir=%1").arg(QString::fromStdString((scratch / "chromium").string())),
+      QStringLiteral("--remote-debugging-port=%1").arg(devtools_port),
+      QStringLiteral("--no-first-run"),
+      QStringLiteral("--no-default-browser-check"),
+      QStringLiteral("--password-store=basic")};
   // Chromium refuses to run as root with its sandbox; only then.
   if (::geteuid() == 0) arguments << QStringLiteral("--no-sandbox");
   return std::make_unique<Launched>(QString::fromUtf8(kChromium), arguments, scratch_environment(scratch));
@@ -61,7 +62,9 @@ bool rendered(DevTools& page, int devtools_port, const QString& address_end) {
   return page.open(devtools_port, address_end, 30000) && page.wait_until(kPageRendered, 30000);
 }
 
-bool open_main_page(DevTools& page, int devtools_port) { return rendered(page, devtools_port, QStringLiteral("/index.html")); }
+bool open_main_page(DevTools& page, int devtools_port) {
+  return rendered(page, devtools_port, QStringLiteral("/index.html"));
+}
 
 std::unique_ptr<HttpServer> serve_page_for_chromium() {
   if (!std::filesystem::exists(kChromium)) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "devtools.h"
-#include "launched.h"
 #include "http_server.h"
+#include "launched.h"
 
 inline constexpr const char* kChromium = "/usr/bin/chromium";
 

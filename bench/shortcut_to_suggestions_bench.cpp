@@ -92,8 +92,9 @@ int main(int argc, char** argv) {
   std::ofstream(scenario) << kScenario;
   std::ofstream(settings) << R"({"contextConsent":true,"version":1})";
   const int port = free_port();
-  auto program = start_program(bridge.scratch(), port,
-                               {{QStringLiteral("QUILLORY_BRIDGE_SCENARIO"), QString::fromStdString(scenario.string())}});
+  auto program =
+      start_program(bridge.scratch(), port,
+                    {{QStringLiteral("QUILLORY_BRIDGE_SCENARIO"), QString::fromStdString(scenario.string())}});
   if (!program->started()) return failure("The program did not start");
 
   // Signed in: the token stored, then both pages loaded again, each asking who is signed in.
@@ -101,15 +102,18 @@ int main(int argc, char** argv) {
   if (!open_main_page(main_page, port) || !rendered(assistant_page, port, QStringLiteral("?assistant=1"))) {
     return failure("The pages did not load");
   }
-  const QString store = QStringLiteral("window.quilloryDesktop.invoke('credential_set', {token: '%1'}).then(() => true)");
+  const QString store =
+      QStringLiteral("window.quilloryDesktop.invoke('credential_set', {token: '%1'}).then(() => true)");
   if (!main_page.evaluate(store.arg(kStandInToken), kWaitMs)) return failure("The token could not be stored");
   const int asked = service.accounts_asked();
-  for (DevTools* page : {&main_page, &assistant_page}) page->evaluate(QStringLiteral("location.reload(), true"), kWaitMs);
+  for (DevTools* page : {&main_page, &assistant_page})
+    page->evaluate(QStringLiteral("location.reload(), true"), kWaitMs);
   if (!wait_for([&] { return service.accounts_asked() >= asked + 2; }, kWaitMs)) {
     return failure("The pages did not ask the service who is signed in");
   }
   DevTools assistant;
-  if (!rendered(assistant, port, QStringLiteral("?assistant=1"))) return failure("The assistant page did not load again");
+  if (!rendered(assistant, port, QStringLiteral("?assistant=1")))
+    return failure("The assistant page did not load again");
   auto window = display.find_window("Quillory Assistant");
   if (!window) return failure("The assistant window was not found");
   display.watch(*window);

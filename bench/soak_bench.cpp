@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
   quillory::testing::write_file(scenario,
                                 R"({"field":{"text":"The quick brown fox","start":4,"end":9,"app":"editor"}})");
   const int port = free_port();
-  auto program = start_program(scratch.path(), port,
-                               {{QStringLiteral("QUILLORY_BRIDGE_SCENARIO"), QString::fromStdString(scenario.string())}});
+  auto program = start_program(
+      scratch.path(), port, {{QStringLiteral("QUILLORY_BRIDGE_SCENARIO"), QString::fromStdString(scenario.string())}});
   if (!program->started()) return failure("The program did not start");
   DevTools page;
   if (!open_main_page(page, port)) return failure("The main page did not load");
@@ -94,8 +94,9 @@ int main(int argc, char** argv) {
   }
 
   std::printf("after %d command calls and %d bridge exchanges from the page:\n", kCalls, kExchanges);
-  std::printf("resident memory: %.1f MB -> %.1f MB, growth %.1f MB (target under 10 MB)\n", megabytes(baseline.resident_kib),
-              megabytes(after.resident_kib), megabytes(after.resident_kib - baseline.resident_kib));
+  std::printf("resident memory: %.1f MB -> %.1f MB, growth %.1f MB (target under 10 MB)\n",
+              megabytes(baseline.resident_kib), megabytes(after.resident_kib),
+              megabytes(after.resident_kib - baseline.resident_kib));
   std::printf("page processes (PSS): %.1f MB -> %.1f MB\n", megabytes(baseline.pages_kib), megabytes(after.pages_kib));
   std::printf("open descriptors: baseline %d, after %d\n", baseline.descriptors, after.descriptors);
   std::printf("threads: baseline %d, after %d\n", baseline.threads, after.threads);

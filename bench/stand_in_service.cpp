@@ -8,7 +8,8 @@ constexpr std::string_view kLocalOrigin = "http://127.0.0.1:";
 
 const char kUser[] = R"({"user":{"id":4172,"display_name":"Ada Lovelace","email":"ada@example.com","plan":"Writer"}})";
 
-const char kRefinement[] = R"({"id":"ai-refine-very-good","summary":"Alternatives for \"very good\".","suggestions":[)"
+const char kRefinement[] =
+    R"({"id":"ai-refine-very-good","summary":"Alternatives for \"very good\".","suggestions":[)"
     R"({"form":"excellent","word":"excellent","register":"neutral","definition":"Extremely good; outstanding.",)"
     R"("effect":"Stronger and more precise.","example":"The results were excellent.","limitation":"",)"
     R"("replacement":"excellent","senseId":"excellent-1"},)"

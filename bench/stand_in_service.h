@@ -7,7 +7,8 @@
 
 #include "http_server.h"
 
-inline constexpr const char* kStandInToken = "qx_native_0000000000000000000000000000000000000000000000000000000000000000";
+inline constexpr const char* kStandInToken =
+    "qx_native_0000000000000000000000000000000000000000000000000000000000000000";
 
 class StandInService {
  public:

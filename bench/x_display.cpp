@@ -59,8 +59,7 @@ void XDisplay::watch(xcb_window_t window) {
   xcb_flush(connection_);
 }
 
-std::optional<std::chrono::steady_clock::time_point> XDisplay::wait_for(xcb_window_t window, bool mapped,
-                                                                        int wait_ms) {
+std::optional<std::chrono::steady_clock::time_point> XDisplay::wait_for(xcb_window_t window, bool mapped, int wait_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   const std::uint8_t wanted = mapped ? XCB_MAP_NOTIFY : XCB_UNMAP_NOTIFY;
   for (;;) {
@@ -70,7 +69,8 @@ std::optional<std::chrono::steady_clock::time_point> XDisplay::wait_for(xcb_wind
         return std::chrono::steady_clock::now();
       }
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || xcb_connection_has_error(connection_)) return std::nullopt;
     pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
     ::poll(&fd, 1, static_cast<int>(left.count()));
@@ -100,7 +100,8 @@ bool XDisplay::press(const std::vector<xcb_keysym_t>& modifiers, xcb_keysym_t ke
   }
   auto main_key = keycode(key);
   if (!main_key) return false;
-  for (xcb_keycode_t code : codes) xcb_test_fake_input(connection_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, root_, 0, 0, 0);
+  for (xcb_keycode_t code : codes)
+    xcb_test_fake_input(connection_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, root_, 0, 0, 0);
   xcb_test_fake_input(connection_, XCB_KEY_PRESS, *main_key, XCB_CURRENT_TIME, root_, 0, 0, 0);
   xcb_test_fake_input(connection_, XCB_KEY_RELEASE, *main_key, XCB_CURRENT_TIME, root_, 0, 0, 0);
   for (auto it = codes.rbegin(); it != codes.rend(); ++it) {

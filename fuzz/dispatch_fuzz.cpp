@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "commands/dispatch.h"
 #include "fake_app.h"
 #include "fake_credential_store.h"
-#include "commands/dispatch.h"
 
 namespace {
 
@@ -55,10 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       .name = std::string(name),
       .args = quillory::parse_json(text).value_or(Json(Json::value_t::discarded)),
       .window = "main",
-      .respond = [answers](quillory::fw::Reply reply) {
-        ++answers->count;
-        answers->reply = std::move(reply);
-      },
+      .respond =
+          [answers](quillory::fw::Reply reply) {
+            ++answers->count;
+            answers->reply = std::move(reply);
+          },
   };
   quillory::NativeState state;
   const bool known = quillory::dispatch_command(app, state, call);

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "fake_app.h"
-#include "commands/setup.h"
 #include "base/utf8.h"
+#include "commands/setup.h"
+#include "fake_app.h"
 
 namespace {
 

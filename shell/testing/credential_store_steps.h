@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "fake_app.h"
 #include "commands/credentials.h"
+#include "fake_app.h"
 
 namespace quillory::testing {
 

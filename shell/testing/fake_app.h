@@ -119,9 +119,7 @@ class FakeApp : public fw::App {
     return restart_result;
   }
 
-  FakeWindow& add_window(const std::string& label) {
-    return windows.try_emplace(label, label, probe).first->second;
-  }
+  FakeWindow& add_window(const std::string& label) { return windows.try_emplace(label, label, probe).first->second; }
   std::filesystem::path settings_file() const { return config_folder_result.value() / "settings.json"; }
 
   OperationProbe probe;

@@ -17,11 +17,16 @@ class LockWatch {
   // The held locks' names joined by " ", or "" when every lock is free.
   std::string held() {
     std::vector<std::string> names;
-    check("settings", [this] { (void)state_.current_settings.copy(); }, names);
-    check("capture", [this] { (void)state_.current_capture.copy(); }, names);
-    check("expected", [this] { (void)state_.expected_text.copy(); }, names);
-    check("shortcut", [this] { (void)state_.registered_shortcut.copy(); }, names);
-    check("credential", [this] { std::lock_guard lock(state_.credential_lock); }, names);
+    check(
+        "settings", [this] { (void)state_.current_settings.copy(); }, names);
+    check(
+        "capture", [this] { (void)state_.current_capture.copy(); }, names);
+    check(
+        "expected", [this] { (void)state_.expected_text.copy(); }, names);
+    check(
+        "shortcut", [this] { (void)state_.registered_shortcut.copy(); }, names);
+    check(
+        "credential", [this] { std::lock_guard lock(state_.credential_lock); }, names);
     std::string joined;
     for (const auto& n : names) joined += (joined.empty() ? "" : " ") + n;
     return joined;

@@ -15,8 +15,12 @@ struct PluginAnswer {
 inline PluginAnswer call_plugin(fw::Plugin& plugin, fw::App& app, const std::string& command, const Json& args,
                                 const std::string& window = "main", fw::UrlScope scope = {}) {
   PluginAnswer answer;
-  fw::Call call{"plugin:" + plugin.name() + "|" + command, args, window,
-                [&answer](fw::Reply r) { answer.reply = std::move(r); }, fw::PageOrigin::Own, std::move(scope)};
+  fw::Call call{"plugin:" + plugin.name() + "|" + command,
+                args,
+                window,
+                [&answer](fw::Reply r) { answer.reply = std::move(r); },
+                fw::PageOrigin::Own,
+                std::move(scope)};
   answer.handled = plugin.handle(app, command, call);
   return answer;
 }

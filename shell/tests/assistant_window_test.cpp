@@ -20,8 +20,9 @@ struct Fixture {
 
 TEST(AssistantWindow, FloatingIsNearSelectionOnlyWhenExactlyThatText) {
   const std::vector<std::pair<Json, std::string>> cases = {
-      {"near-selection", "move 1498,100"}, {"Near-Selection", "move 1498,480"}, {"near selection", "move 1498,480"},
-      {true, "move 1498,480"},             {"corner", "move 1498,480"},
+      {"near-selection", "move 1498,100"}, {"Near-Selection", "move 1498,480"},
+      {"near selection", "move 1498,480"}, {true, "move 1498,480"},
+      {"corner", "move 1498,480"},
   };
   for (const auto& [floating, move] : cases) {
     Fixture f;

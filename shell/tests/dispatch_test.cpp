@@ -1,7 +1,5 @@
 #include "commands/dispatch.h"
 
-#include "commands/pkce.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +7,7 @@
 #include <thread>
 
 #include "bridge_fixture.h"
+#include "commands/pkce.h"
 #include "fake_app.h"
 #include "fake_credential_store.h"
 
@@ -66,7 +65,8 @@ TEST(Dispatch, DecodesArgumentsInTableOrder) {
       {"settings_set", Json{{"settings", {{"mode", "manual"}}}, {"extra", 1}}, true, nullptr},
       {"settings_get", Json{{"extra", 1}}, true, R"({"mode":"manual"})"},
       {"set_shortcut", Json::object(), false, "Command set_shortcut is missing its argument shortcut"},
-      {"set_shortcut", Json{{"shortcut", nullptr}}, false, "Command set_shortcut needs a string for its argument shortcut"},
+      {"set_shortcut", Json{{"shortcut", nullptr}}, false,
+       "Command set_shortcut needs a string for its argument shortcut"},
       {"set_shortcut", Json{{"shortcut", "Ctrl+Nope"}}, false, "Invalid shortcut"},
       {"set_shortcut", Json{{"shortcut", "CommandOrControl+Shift+M"}}, true, nullptr},
       {"distribution_info", Json{{"platform", "linux"}}, true, Json{{"platform", "windows"}, {"storeBuild", false}}},
@@ -122,7 +122,8 @@ TEST(Dispatch, DecodesTheBridgeAndCredentialCommandsBeforeTheyRun) {
       {"capture_text", Json::object(), false, "Command capture_text is missing its argument kind"},
       {"capture_text", Json{{"kind", "later"}}, false, "Unknown assistance mode"},
       {"copy_text", Json{{"text", 5}}, false, "Command copy_text needs a string for its argument text"},
-      {"clear_capture", Json{{"token", 5}}, false, "Command clear_capture needs a string or null for its argument token"},
+      {"clear_capture", Json{{"token", 5}}, false,
+       "Command clear_capture needs a string or null for its argument token"},
       {"credential_set", Json::object(), false, "Command credential_set is missing its argument token"},
       {"credential_set", Json{{"token", "short"}}, false, "Invalid account credential"},
       {"credential_clear", Json{{"expected", false}}, false,

@@ -13,12 +13,14 @@ using testing::call_plugin;
 class EventPluginTest : public ::testing::Test {
  protected:
   std::int64_t listen(const std::string& window, std::int64_t handler) {
-    auto answer = call_plugin(*plugin, app, "listen",
-                              {{"event", "quillory:auto"}, {"target", {{"kind", "Any"}}}, {"handler", handler}}, window);
+    auto answer =
+        call_plugin(*plugin, app, "listen",
+                    {{"event", "quillory:auto"}, {"target", {{"kind", "Any"}}}, {"handler", handler}}, window);
     return answer.reply->value.get<std::int64_t>();
   }
   Reply emit_to(const Json& target) {
-    return *call_plugin(*plugin, app, "emit_to", {{"event", "quillory:auto"}, {"target", target}, {"payload", 7}}, "main")
+    return *call_plugin(*plugin, app, "emit_to", {{"event", "quillory:auto"}, {"target", target}, {"payload", 7}},
+                        "main")
                 .reply;
   }
 
@@ -46,15 +48,16 @@ TEST_F(EventPluginTest, EmitReachesBothWindowsAndEmitToOnlyTheNamedOne) {
   EXPECT_EQ(delivered.size(), 2u);
 
   delivered.clear();
-  EXPECT_TRUE(call_plugin(*plugin, app, "unlisten", {{"event", "quillory:auto"}, {"eventId", assistant_id}}, "assistant")
-                  .reply->ok);
+  EXPECT_TRUE(
+      call_plugin(*plugin, app, "unlisten", {{"event", "quillory:auto"}, {"eventId", assistant_id}}, "assistant")
+          .reply->ok);
   EXPECT_TRUE(emit_to({{"kind", "AnyLabel"}, {"label", "assistant"}}).ok);
   EXPECT_TRUE(delivered.empty());
 }
 
 TEST_F(EventPluginTest, RefusesArgumentsItCannotUse) {
-  for (const Json& target : {Json(nullptr), Json("assistant"), Json{{"label", "assistant"}},
-                             Json{{"kind", "AnyLabel"}}, Json{{"kind", "AnyLabel"}, {"label", 3}}}) {
+  for (const Json& target : {Json(nullptr), Json("assistant"), Json{{"label", "assistant"}}, Json{{"kind", "AnyLabel"}},
+                             Json{{"kind", "AnyLabel"}, {"label", 3}}}) {
     EXPECT_EQ(emit_to(target).value, "Invalid arguments for event|emit_to") << target.dump();
   }
   EXPECT_EQ(call_plugin(*plugin, app, "listen", {{"event", ""}, {"handler", 1}}).reply->value,

@@ -37,17 +37,17 @@ TEST_P(SettingsFileForm, StoresTheCompactSortedForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsFileForm,
-    ::testing::Values(
-        FormCase{"KeysInByteOrderArraysKept", R"({"b":[3,1,2],"a":1})", R"({"a":1,"b":[3,1,2]})"},
-        FormCase{"PauseWhileTypingBeforePaused", R"({"paused":true,"pauseWhileTyping":false})",
-                 R"({"pauseWhileTyping":false,"paused":true})"},
-        FormCase{"UpperCaseBeforeLowerCase", R"({"a":1,"Z":{"y":2,"x":1}})", R"({"Z":{"x":1,"y":2},"a":1})"},
-        FormCase{"EscapesOnlyQuoteBackslashAndControls", R"({"s":"a\nb\t\u0001\u001f\"\\"})",
-                 R"({"s":"a\nb\t\u0001\u001f\"\\"})"},
-        FormCase{"NonAsciiSlashAndDelRaw", "{\"s\":\"\\u00e9/\\u007f\"}", "{\"s\":\"\xC3\xA9/\x7F\"}"},
-        FormCase{"EmptyObject", "{}", "{}"},
-        FormCase{"IntegersStayIntegers", R"({"count":3,"delayMs":900,"minimumConfidence":0.9,"n":-5})",
-                 R"({"count":3,"delayMs":900,"minimumConfidence":0.9,"n":-5})"}),
+    ::testing::Values(FormCase{"KeysInByteOrderArraysKept", R"({"b":[3,1,2],"a":1})", R"({"a":1,"b":[3,1,2]})"},
+                      FormCase{"PauseWhileTypingBeforePaused", R"({"paused":true,"pauseWhileTyping":false})",
+                               R"({"pauseWhileTyping":false,"paused":true})"},
+                      FormCase{"UpperCaseBeforeLowerCase", R"({"a":1,"Z":{"y":2,"x":1}})",
+                               R"({"Z":{"x":1,"y":2},"a":1})"},
+                      FormCase{"EscapesOnlyQuoteBackslashAndControls", R"({"s":"a\nb\t\u0001\u001f\"\\"})",
+                               R"({"s":"a\nb\t\u0001\u001f\"\\"})"},
+                      FormCase{"NonAsciiSlashAndDelRaw", "{\"s\":\"\\u00e9/\\u007f\"}", "{\"s\":\"\xC3\xA9/\x7F\"}"},
+                      FormCase{"EmptyObject", "{}", "{}"},
+                      FormCase{"IntegersStayIntegers", R"({"count":3,"delayMs":900,"minimumConfidence":0.9,"n":-5})",
+                               R"({"count":3,"delayMs":900,"minimumConfidence":0.9,"n":-5})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsFile, RefusesAnythingButAnObject) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_app.h"
 #include "commands/tray_menu.h"
+#include "fake_app.h"
 
 namespace quillory {
 namespace {

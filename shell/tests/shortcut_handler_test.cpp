@@ -44,8 +44,8 @@ TEST_F(ShortcutPress, CapturesTellsThePagesThenShowsTheAssistant) {
   EXPECT_EQ(state.current_capture.copy(), app.events[0].payload);
   EXPECT_EQ(bridge.last_request()["kind"], "manual");
   // In this order, no lock held, and never a focus.
-  EXPECT_EQ(operations,
-            (Calls{"emit quillory:capture", "monitors", "assistant size", "assistant move 1498,480", "assistant show"}));
+  EXPECT_EQ(operations, (Calls{"emit quillory:capture", "monitors", "assistant size", "assistant move 1498,480",
+                               "assistant show"}));
 }
 
 TEST_F(ShortcutPress, PlacesTheAssistantByTheNewCapture) {
@@ -73,7 +73,9 @@ TEST_F(ShortcutPress, AFailedCaptureIsReportedAndShowsNothing) {
   const std::vector<Case> cases = {
       {"automatic mode", Json{{"mode", "automatic"}}, Json::object(),
        "Use Hybrid mode to enable the manual shortcut alongside automatic checks."},
-      {"the bridge's own error", Json::object(), Json{{"reply", R"({"ok":false,"error":"No text is selected"})" "\n"}},
+      {"the bridge's own error", Json::object(),
+       Json{{"reply", R"({"ok":false,"error":"No text is selected"})"
+                      "\n"}},
        "No text is selected"},
       {"a reply that is not JSON", Json::object(), Json{{"reply", "nonsense\n"}}, "Invalid native response"},
   };

@@ -16,10 +16,12 @@ TEST(TaskRuntime, RunsTasksInOrderOffTheCallingThread) {
   {
     fw::TaskRuntime runtime;
     for (int i = 0; i < 5; ++i) {
-      ASSERT_TRUE(runtime.spawn([&, i] {
-        worker = std::this_thread::get_id();
-        order.push_back(i);
-      }).ok());
+      ASSERT_TRUE(runtime
+                      .spawn([&, i] {
+                        worker = std::this_thread::get_id();
+                        order.push_back(i);
+                      })
+                      .ok());
     }
   }
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
@@ -31,10 +33,12 @@ TEST(TaskRuntime, EndingRunsWhatIsQueuedThenJoins) {
   {
     fw::TaskRuntime runtime;
     for (int i = 0; i < 20; ++i) {
-      ASSERT_TRUE(runtime.spawn([&done] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ++done;
-      }).ok());
+      ASSERT_TRUE(runtime
+                      .spawn([&done] {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                        ++done;
+                      })
+                      .ok());
     }
   }
   EXPECT_EQ(done, 20);

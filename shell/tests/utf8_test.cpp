@@ -12,7 +12,9 @@ TEST(Utf16, ConvertsEveryLengthOfCharacterBothWays) {
       {"\xC3\xA9", u"\u00E9"},              // two bytes
       {"\xE2\x82\xAC", u"\u20AC"},          // three bytes
       {"\xF0\x9F\x98\x80", u"\U0001F600"},  // four bytes: a surrogate pair
-      {"a\xF4\x8F\xBF\xBF" "b", u"a\U0010FFFFb"},
+      {"a\xF4\x8F\xBF\xBF"
+       "b",
+       u"a\U0010FFFFb"},
   };
   for (const auto& [utf8, utf16] : cases) {
     EXPECT_EQ(utf8_to_utf16(utf8), utf16) << utf8;

@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     write_bytes(src, "icon", icon);
     src << "const Asset table[] = {\n";
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      src << "  {\"" << keys[i].first << "\"" << ", {asset" << i << ", " << keys[i].second << "}},\n";
+      src << "  {\"" << keys[i].first << "\""
+          << ", {asset" << i << ", " << keys[i].second << "}},\n";
     }
     src << "};\n}  // namespace\n\n"
            "AssetTable embedded_assets() { return table; }\n"

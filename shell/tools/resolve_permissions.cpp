@@ -2,13 +2,12 @@
 // framework's catalogue of permissions, into the table the program carries, and
 // fails the build when that table does not hold the expected number of commands.
 // Usage: resolve_permissions <out.json> <catalogue.json> <app.json> <capabilities folder> <expected entries>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -167,8 +166,8 @@ int main(int argc, char** argv) {
 
     const std::size_t expected = std::stoul(argv[5]);
     if (table.at("commands").size() != expected) {
-      throw Error("the resolved permission table has " + std::to_string(table.at("commands").size()) +
-                  " entries, " + std::to_string(expected) + " expected");
+      throw Error("the resolved permission table has " + std::to_string(table.at("commands").size()) + " entries, " +
+                  std::to_string(expected) + " expected");
     }
 
     // Rewrite only on change, so an unchanged table rebuilds nothing.

@@ -1,7 +1,6 @@
 #pragma once
 // JSON with objects in byte order of their keys (std::map over std::string).
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>

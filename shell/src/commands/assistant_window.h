@@ -1,8 +1,8 @@
 #pragma once
 // Showing and hiding the assistant window; it never takes the keyboard focus.
-#include "framework/app.h"
 #include "base/result.h"
 #include "commands/native_state.h"
+#include "framework/app.h"
 
 namespace quillory {
 

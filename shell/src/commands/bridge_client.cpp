@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "base/utf8.h"
 #include "platform/files.h"
 #include "platform/pipe_io.h"
 #include "platform/process.h"
 #include "platform/thread.h"
-#include "base/utf8.h"
 
 namespace quillory {
 namespace {

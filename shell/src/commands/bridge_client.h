@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "framework/app.h"
 #include "base/json.h"
-#include "base/result.h"
-#include "platform/file_handle.h"
 #include "base/one_shot.h"
+#include "base/result.h"
+#include "framework/app.h"
+#include "platform/file_handle.h"
 
 namespace quillory {
 

@@ -1,9 +1,9 @@
 #include "commands/capture.h"
 
+#include "base/utf8.h"
 #include "commands/bridge_client.h"
 #include "commands/credentials.h"
 #include "commands/settings_fields.h"
-#include "base/utf8.h"
 
 namespace quillory {
 

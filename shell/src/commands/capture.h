@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "framework/app.h"
 #include "base/json.h"
 #include "base/result.h"
 #include "commands/native_state.h"
+#include "framework/app.h"
 
 namespace quillory {
 

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "framework/app.h"
 #include "base/json.h"
 #include "base/result.h"
 #include "commands/native_state.h"
 #include "commands/pkce.h"
+#include "framework/app.h"
 #include "platform/credential_store.h"
 
 namespace quillory {

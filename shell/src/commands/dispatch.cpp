@@ -71,8 +71,8 @@ std::tuple<Key<T>...> keys(Key<T>... declared) {
 // values alone, never the call's arguments: it cannot read a key left undeclared.
 template <class Body, class... T>
 Result<Json> decode_and_run(const std::tuple<Key<T>...>& declared, const Arguments& args, const Body& body) {
-  return std::apply(
-      [&](const Key<T>&... key) { return with_arguments(body, (args.*key.decode)(key.name)...); }, declared);
+  return std::apply([&](const Key<T>&... key) { return with_arguments(body, (args.*key.decode)(key.name)...); },
+                    declared);
 }
 
 using Handler = std::function<void(fw::App&, NativeState&, fw::Call&)>;
@@ -129,10 +129,9 @@ using CommandTable = std::map<std::string, Command, std::less<>>;
 
 const CommandTable& command_table() {
   static const CommandTable table = {
-      {"capture_text", answered(keys(string_key("kind")),
-                                [](fw::App& app, NativeState& state, const std::string& kind) {
-                                  return capture_text(app, state, kind);
-                                })},
+      {"capture_text",
+       answered(keys(string_key("kind")), [](fw::App& app, NativeState& state,
+                                             const std::string& kind) { return capture_text(app, state, kind); })},
       {"clear_capture", answered(keys(optional_string_key("token")),
                                  [](fw::App&, NativeState& state, const std::optional<std::string>& token) -> Status {
                                    clear_capture(state, token);
@@ -142,28 +141,24 @@ const CommandTable& command_table() {
                               [](fw::App& app, NativeState& state, const std::string& replacement, bool undo) {
                                 return apply_text(app, state, replacement, undo);
                               })},
-      {"copy_text", answered(keys(string_key("text")), [](fw::App& app, NativeState&, const std::string& text) {
-         return copy_text(app, text);
-       })},
+      {"copy_text", answered(keys(string_key("text")),
+                             [](fw::App& app, NativeState&, const std::string& text) { return copy_text(app, text); })},
       {"native_status", answered(keys(), [](fw::App& app, NativeState&) { return native_status(app); })},
       {"request_permission", answered(keys(), [](fw::App& app, NativeState&) { return request_permission(app); })},
       {"show_assistant",
        answered(keys(), [](fw::App& app, NativeState& state) { return place_and_show_assistant(app, state); })},
       {"hide_assistant", answered(keys(), [](fw::App& app, NativeState&) { return hide_assistant(app); })},
-      {"set_shortcut", answered(keys(string_key("shortcut")),
-                                [](fw::App& app, NativeState& state, const std::string& text) {
-                                  return set_shortcut(app, state, text);
-                                })},
+      {"set_shortcut",
+       answered(keys(string_key("shortcut")), [](fw::App& app, NativeState& state,
+                                                 const std::string& text) { return set_shortcut(app, state, text); })},
       {"settings_get", answered(keys(), [](fw::App& app, NativeState&) { return settings_get(app); })},
-      {"settings_set", answered(keys(value_key("settings")),
-                                [](fw::App& app, NativeState& state, const Json& settings) {
-                                  return settings_set(app, state, settings);
-                                })},
+      {"settings_set",
+       answered(keys(value_key("settings")), [](fw::App& app, NativeState& state,
+                                                const Json& settings) { return settings_set(app, state, settings); })},
       {"credential_get", answered(keys(), [](fw::App& app, NativeState& state) { return credential_get(app, state); })},
-      {"credential_set", answered(keys(string_key("token")),
-                                  [](fw::App& app, NativeState& state, const std::string& token) {
-                                    return credential_set(app, state, token);
-                                  })},
+      {"credential_set",
+       answered(keys(string_key("token")), [](fw::App& app, NativeState& state,
+                                              const std::string& token) { return credential_set(app, state, token); })},
       {"credential_clear", answered(keys(optional_string_key("expected")),
                                     [](fw::App& app, NativeState& state, const std::optional<std::string>& expected) {
                                       return credential_clear(app, state, expected);

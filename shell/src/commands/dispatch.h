@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "commands/native_state.h"
 #include "framework/app.h"
 #include "framework/command.h"
-#include "commands/native_state.h"
 
 namespace quillory {
 

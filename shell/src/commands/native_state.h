@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/json.h"
-#include "framework/shortcut.h"
 #include "commands/guarded.h"
+#include "framework/shortcut.h"
 
 namespace quillory {
 

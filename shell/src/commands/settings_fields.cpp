@@ -29,9 +29,7 @@ bool has_assistance_category(const Json& settings) {
   return categories && categories->is_array() && !categories->empty();
 }
 
-bool floats_near_selection(const Json& settings) {
-  return text_or(settings, "floating", "corner") == "near-selection";
-}
+bool floats_near_selection(const Json& settings) { return text_or(settings, "floating", "corner") == "near-selection"; }
 
 bool runs_in_background(const Json& settings) { return flag_or(settings, "background", false); }
 

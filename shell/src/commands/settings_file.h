@@ -1,10 +1,10 @@
 #pragma once
 #include <filesystem>
 
-#include "framework/app.h"
 #include "base/json.h"
 #include "base/result.h"
 #include "commands/native_state.h"
+#include "framework/app.h"
 
 namespace quillory {
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "framework/app.h"
 #include "base/result.h"
 #include "commands/native_state.h"
+#include "framework/app.h"
 
 namespace quillory {
 

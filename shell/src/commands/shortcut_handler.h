@@ -1,7 +1,7 @@
 #pragma once
+#include "commands/native_state.h"
 #include "framework/app.h"
 #include "framework/shortcut.h"
-#include "commands/native_state.h"
 
 namespace quillory {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "framework/app.h"
 #include "base/result.h"
 #include "commands/native_state.h"
+#include "framework/app.h"
 
 namespace quillory {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "framework/app.h"
 #include "commands/native_state.h"
+#include "framework/app.h"
 
 namespace quillory {
 

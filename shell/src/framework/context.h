@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/json.h"
-#include "framework/permissions.h"
 #include "base/result.h"
 #include "base/rgba_image.h"
+#include "framework/permissions.h"
 
 namespace quillory::fw {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/command.h"
 #include "base/json.h"
 #include "base/result.h"
+#include "framework/command.h"
 
 namespace quillory::fw {
 

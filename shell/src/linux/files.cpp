@@ -11,8 +11,8 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/file_handle.h"
 #include "base/utf8.h"
+#include "platform/file_handle.h"
 
 namespace quillory::platform {
 namespace {
@@ -93,7 +93,7 @@ Status replace_file(const std::filesystem::path& path, const std::string& bytes)
   // The rename would replace a file that may not be written all the same: ask
   // the system first, and keep the file's permissions on the new one.
   mode_t mode = 0600;
-  if (struct stat info {}; ::stat(target.c_str(), &info) == 0) {
+  if (struct stat info{}; ::stat(target.c_str(), &info) == 0) {
     FileHandle probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (!probe.valid()) return os_failure(errno);
     mode = info.st_mode & 07777;

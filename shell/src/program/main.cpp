@@ -4,17 +4,17 @@
 #include <cstdlib>
 #include <optional>
 
-#include "qt/run.h"
-#include "framework/global_shortcut_plugin.h"
-#include "linux/plugins/autostart_plugin.h"
-#include "linux/plugins/opener_plugin.h"
-#include "linux/qt/notification_plugin.h"
 #include "commands/dispatch.h"
 #include "commands/native_state.h"
 #include "commands/setup.h"
 #include "commands/shortcut_handler.h"
 #include "commands/window_events.h"
+#include "framework/global_shortcut_plugin.h"
+#include "linux/plugins/autostart_plugin.h"
+#include "linux/plugins/opener_plugin.h"
+#include "linux/qt/notification_plugin.h"
 #include "platform/thread.h"
+#include "qt/run.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ int main() {
   builder.on_command = [&state](fw::App& app, fw::Call& call) { return dispatch_command(app, state, call); };
 
   std::optional<Result<fw::Context>> context;
-  auto started = platform::run_on_thread("quillory-context", kContextStack,
-                                         [&context] { context.emplace(fw::build_context()); });
+  auto started =
+      platform::run_on_thread("quillory-context", kContextStack, [&context] { context.emplace(fw::build_context()); });
   if (!started.ok()) fatal("Quillory cannot create a thread with an 8 MiB stack: " + started.error());
   if (!context->ok()) fatal("The application context failed during its creation: " + context->error());
 

@@ -22,7 +22,8 @@ void PageChannel::invoke(int id, const QString& name, const QString& args) {
     if (answered->exchange(true)) return;
     // Replies may come from a worker thread; the page is answered on the event loop.
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [self, id, reply = std::move(reply)] {
+        QCoreApplication::instance(),
+        [self, id, reply = std::move(reply)] {
           if (self) self->send_reply(id, reply);
         },
         Qt::QueuedConnection);

@@ -14,9 +14,9 @@
 #include "framework/command_router.h"
 #include "framework/core_plugins.h"
 #include "framework/event_plugin.h"
-#include "qt/screen_pixels.h"
 #include "platform/detached_process.h"
 #include "platform/folders.h"
+#include "qt/screen_pixels.h"
 
 namespace quillory::fw {
 namespace {
@@ -48,7 +48,8 @@ QtApp::QtApp(Builder builder, Context context)
     : builder_(std::move(builder)),
       context_(std::move(context)),
       events_([this](const std::string& label, std::int64_t callback, const Json& message) {
-        if (auto it = windows_.find(label); it != windows_.end()) it->second->channel().deliver_event(callback, message);
+        if (auto it = windows_.find(label); it != windows_.end())
+          it->second->channel().deliver_event(callback, message);
       }) {
   plugins_.push_back(event_plugin(events_));
   plugins_.push_back(app_plugin());
@@ -137,8 +138,8 @@ Result<std::vector<Monitor>> QtApp::monitors() {
   std::vector<Monitor> list;
   for (QScreen* screen : QGuiApplication::screens()) {
     const QRect area = physical_area(*screen);
-    list.push_back({area.x(), area.y(), static_cast<std::uint32_t>(area.width()),
-                    static_cast<std::uint32_t>(area.height())});
+    list.push_back(
+        {area.x(), area.y(), static_cast<std::uint32_t>(area.width()), static_cast<std::uint32_t>(area.height())});
   }
   return list;
 }
@@ -163,10 +164,9 @@ Status QtApp::add_tray_icon(TrayIcon tray_icon) {
   for (const MenuItem& item : tray_icon.menu) {
     QAction* action = tray.menu->addAction(QString::fromStdString(item.text));
     action->setEnabled(item.enabled);
-    QObject::connect(action, &QAction::triggered, tray.menu.get(),
-                     [this, handler = tray_icon.on_menu, id = item.id] {
-                       if (handler) handler(*this, id);
-                     });
+    QObject::connect(action, &QAction::triggered, tray.menu.get(), [this, handler = tray_icon.on_menu, id = item.id] {
+      if (handler) handler(*this, id);
+    });
   }
   tray.icon = std::make_unique<QSystemTrayIcon>();
   if (tray_icon.image) tray.icon->setIcon(to_qicon(*tray_icon.image));

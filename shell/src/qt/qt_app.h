@@ -9,10 +9,10 @@
 #include "framework/app.h"
 #include "framework/builder.h"
 #include "framework/event_hub.h"
+#include "framework/task_runtime.h"
+#include "linux/qt/x11_shortcuts.h"
 #include "qt/asset_scheme.h"
 #include "qt/web_window.h"
-#include "linux/qt/x11_shortcuts.h"
-#include "framework/task_runtime.h"
 
 namespace quillory::fw {
 

@@ -19,16 +19,14 @@ QScreen* screen_at_physical(QPoint point) {
   return nullptr;
 }
 
-QScreen* screen_of(const Monitor& monitor) {
-  return screen_at_physical(QPoint(monitor.x, monitor.y));
-}
+QScreen* screen_of(const Monitor& monitor) { return screen_at_physical(QPoint(monitor.x, monitor.y)); }
 
 QPoint physical_to_logical(QPoint point, const QScreen& screen) {
   const QPoint origin = screen.geometry().topLeft();
   const qreal ratio = screen.devicePixelRatio();
   const QPoint offset = point - origin;
-  return origin + QPoint(static_cast<int>(std::lround(offset.x() / ratio)),
-                         static_cast<int>(std::lround(offset.y() / ratio)));
+  return origin +
+         QPoint(static_cast<int>(std::lround(offset.x() / ratio)), static_cast<int>(std::lround(offset.y() / ratio)));
 }
 
 }  // namespace quillory::fw

@@ -1,17 +1,17 @@
 #include "qt/web_window.h"
 
 #include <QCloseEvent>
-#include <QWindow>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWindow>
 #include <cmath>
 
+#include "linux/qt/x11.h"
 #include "qt/asset_scheme.h"
 #include "qt/page_script.h"
 #include "qt/screen_pixels.h"
-#include "linux/qt/x11.h"
 
 namespace quillory::fw {
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "framework/context.h"
-#include "qt/page_channel.h"
-#include "linux/qt/x11.h"
 #include "framework/window.h"
+#include "linux/qt/x11.h"
+#include "qt/page_channel.h"
 
 namespace quillory::fw {
 

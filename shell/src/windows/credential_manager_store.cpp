@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/credential_store.h"
 #include "base/utf8.h"
+#include "platform/credential_store.h"
 #include "windows/error_text.h"
 #include "windows/wide.h"
 

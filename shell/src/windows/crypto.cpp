@@ -7,8 +7,8 @@
 namespace quillory::platform {
 
 bool secure_random(std::span<unsigned char> buffer) {
-  return BCRYPT_SUCCESS(BCryptGenRandom(nullptr, buffer.data(), static_cast<ULONG>(buffer.size()),
-                                        BCRYPT_USE_SYSTEM_PREFERRED_RNG));
+  return BCRYPT_SUCCESS(
+      BCryptGenRandom(nullptr, buffer.data(), static_cast<ULONG>(buffer.size()), BCRYPT_USE_SYSTEM_PREFERRED_RNG));
 }
 
 std::optional<Sha256Digest> sha256(std::string_view bytes) {

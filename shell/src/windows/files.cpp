@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cwchar>
 
-#include "platform/file_handle.h"
 #include "base/utf8.h"
+#include "platform/file_handle.h"
 #include "windows/error_text.h"
 
 namespace quillory::platform {
@@ -34,10 +34,8 @@ class WriteTurn {
       case WAIT_OBJECT_0:
       case WAIT_ABANDONED:  // a killed writer; its temporary file is taken over
         return WriteTurn(std::move(mutex));
-      case WAIT_TIMEOUT:
-        return fail(system_error_text(WAIT_TIMEOUT));
-      default:
-        return last_error_failure();
+      case WAIT_TIMEOUT: return fail(system_error_text(WAIT_TIMEOUT));
+      default: return last_error_failure();
     }
   }
   WriteTurn(WriteTurn&&) noexcept = default;

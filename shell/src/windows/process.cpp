@@ -179,8 +179,8 @@ Result<ChildProcess> ChildProcess::start(const std::filesystem::path& executable
 
   PROCESS_INFORMATION created{};
   if (!CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                      CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                      &startup.value()->StartupInfo, &created)) {
+                      CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.value()->StartupInfo,
+                      &created)) {
     return last_error_failure();
   }
   FileHandle process(created.hProcess);

@@ -1,8 +1,7 @@
 #include "embedded/asset_table.h"
 
-#include <gtest/gtest.h>
-
 #include <brotli/encode.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
@@ -79,7 +78,8 @@ TEST(ContentPolicy, ComesFirstInTheHead) {
   EXPECT_EQ(with_policy("<html><head><title>t</title></head></html>", "default-src 'self'"),
             "<html><head><meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'\">"
             "<title>t</title></head></html>");
-  EXPECT_EQ(with_policy("<p>no head</p>", "x"), "<meta http-equiv=\"Content-Security-Policy\" content=\"x\"><p>no head</p>");
+  EXPECT_EQ(with_policy("<p>no head</p>", "x"),
+            "<meta http-equiv=\"Content-Security-Policy\" content=\"x\"><p>no head</p>");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_app.h"
 #include "embedded/asset_table.h"
+#include "fake_app.h"
 
 namespace quillory::fw {
 namespace {
@@ -64,8 +64,7 @@ TEST_F(Router, ProgramCommandsSkipThePermissionCheckInBothWindows) {
 
 TEST_F(Router, APluginCallRunsWithTheScopesOfItsWindowsGrants) {
   const std::string origin = parse_app_config(*parse_json(embedded_config_json())).value().service_origin;
-  EXPECT_EQ(call("plugin:opener|open_url", "main").value["allow"],
-            (Json{origin + "/native/connect*", origin + "/*"}));
+  EXPECT_EQ(call("plugin:opener|open_url", "main").value["allow"], (Json{origin + "/native/connect*", origin + "/*"}));
   EXPECT_EQ(call("plugin:opener|open_url", "assistant").value["allow"], Json{origin + "/*"});
 }
 

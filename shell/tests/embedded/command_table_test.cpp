@@ -1,5 +1,3 @@
-#include "commands/dispatch.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/dispatch.h"
 #include "fake_app.h"
 #include "scratch_folder.h"
 

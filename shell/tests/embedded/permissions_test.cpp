@@ -52,28 +52,33 @@ TEST(PermissionTable, GrantsEveryDefaultCommandToBothWindowsAndOpenUrlTwice) {
 
 TEST(PermissionTable, BothWindowsMayCallEveryCommandOfTheGrantedSets) {
   const std::map<std::string, std::string> granted = {
-      {"app", "bundle_type identifier name register_listener remove_listener supports_multiple_windows version "
-              "framework_version"},
+      {"app",
+       "bundle_type identifier name register_listener remove_listener supports_multiple_windows version "
+       "framework_version"},
       {"autostart", "disable enable is_enabled"},
       {"event", "emit emit_to listen unlisten"},
       {"image", "from_bytes from_path new rgba size"},
-      {"menu", "append create_default get insert is_checked is_enabled items new popup prepend remove remove_at "
-               "set_accelerator set_as_app_menu set_as_help_menu_for_nsapp set_as_window_menu "
-               "set_as_windows_menu_for_nsapp set_checked set_enabled set_icon set_text text"},
-      {"notification", "batch cancel check_permissions create_channel delete_channel get_active get_pending "
-                       "is_permission_granted list_channels notify permission_state register_action_types "
-                       "register_listener remove_active remove_listener request_permission show"},
+      {"menu",
+       "append create_default get insert is_checked is_enabled items new popup prepend remove remove_at "
+       "set_accelerator set_as_app_menu set_as_help_menu_for_nsapp set_as_window_menu "
+       "set_as_windows_menu_for_nsapp set_checked set_enabled set_icon set_text text"},
+      {"notification",
+       "batch cancel check_permissions create_channel delete_channel get_active get_pending "
+       "is_permission_granted list_channels notify permission_state register_action_types "
+       "register_listener remove_active remove_listener request_permission show"},
       {"opener", "open_url"},
       {"path", "basename dirname extname is_absolute join normalize resolve resolve_directory"},
       {"resources", "close"},
-      {"tray", "get_by_id new remove_by_id set_icon set_icon_as_template set_icon_with_as_template set_menu "
-               "set_show_menu_on_left_click set_temp_dir_path set_title set_tooltip set_visible"},
+      {"tray",
+       "get_by_id new remove_by_id set_icon set_icon_as_template set_icon_with_as_template set_menu "
+       "set_show_menu_on_left_click set_temp_dir_path set_title set_tooltip set_visible"},
       {"webview", "get_all_webviews internal_toggle_devtools webview_position webview_size"},
-      {"window", "activity_name available_monitors current_monitor cursor_position get_all_windows inner_position "
-                 "inner_size internal_toggle_maximize is_always_on_top is_closable is_decorated is_enabled "
-                 "is_focused is_fullscreen is_maximizable is_maximized is_minimizable is_minimized is_resizable "
-                 "is_visible monitor_from_point outer_position outer_size primary_monitor scale_factor "
-                 "scene_identifier theme title"},
+      {"window",
+       "activity_name available_monitors current_monitor cursor_position get_all_windows inner_position "
+       "inner_size internal_toggle_maximize is_always_on_top is_closable is_decorated is_enabled "
+       "is_focused is_fullscreen is_maximizable is_maximized is_minimizable is_minimized is_resizable "
+       "is_visible monitor_from_point outer_position outer_size primary_monitor scale_factor "
+       "scene_identifier theme title"},
   };
   std::size_t count = 0;
   for (const auto& [ns, commands] : granted) {
@@ -88,16 +93,34 @@ TEST(PermissionTable, BothWindowsMayCallEveryCommandOfTheGrantedSets) {
 }
 
 TEST(PermissionTable, RefusesWhatNoCapabilityGrants) {
-  for (const char* name : {
-           "plugin:global-shortcut|is_registered", "plugin:global-shortcut|register",
-           "plugin:global-shortcut|register_all", "plugin:global-shortcut|unregister",
-           "plugin:global-shortcut|unregister_all", "plugin:window|show", "plugin:window|hide",
-           "plugin:window|close", "plugin:window|set_position", "plugin:window|set_size", "plugin:window|set_focus",
-           "plugin:window|set_title", "plugin:window|set_always_on_top", "plugin:webview|create_webview_window",
-           "plugin:webview|webview_close", "plugin:opener|reveal_item_in_dir", "plugin:opener|open_path",
-           "plugin:app|exit", "plugin:app|app_show", "plugin:app|app_hide", "plugin:app|set_app_theme",
-           "plugin:updater|check", "plugin:updater|download_and_install", "plugin:event", "plugin:core:event|emit",
-           "plugin:Event|emit", "event|emit", "settings_get"}) {
+  for (const char* name : {"plugin:global-shortcut|is_registered",
+                           "plugin:global-shortcut|register",
+                           "plugin:global-shortcut|register_all",
+                           "plugin:global-shortcut|unregister",
+                           "plugin:global-shortcut|unregister_all",
+                           "plugin:window|show",
+                           "plugin:window|hide",
+                           "plugin:window|close",
+                           "plugin:window|set_position",
+                           "plugin:window|set_size",
+                           "plugin:window|set_focus",
+                           "plugin:window|set_title",
+                           "plugin:window|set_always_on_top",
+                           "plugin:webview|create_webview_window",
+                           "plugin:webview|webview_close",
+                           "plugin:opener|reveal_item_in_dir",
+                           "plugin:opener|open_path",
+                           "plugin:app|exit",
+                           "plugin:app|app_show",
+                           "plugin:app|app_hide",
+                           "plugin:app|set_app_theme",
+                           "plugin:updater|check",
+                           "plugin:updater|download_and_install",
+                           "plugin:event",
+                           "plugin:core:event|emit",
+                           "plugin:Event|emit",
+                           "event|emit",
+                           "settings_get"}) {
     for (const char* window : {"main", "assistant"}) {
       auto outcome = check_plugin_call(built_table(), name, window, PageOrigin::Own);
       ASSERT_FALSE(outcome.ok()) << name << " in " << window;
@@ -130,10 +153,10 @@ TEST(OpenUrlScope, AdmitsThePagesOfTheServiceOriginAndNothingElse) {
       {origin + "/", true},
       {"http://127.0.0.2:47823/privacy", false},
       {"http://localhost/privacy", false},
-      {origin + "0/privacy", false},                          // another port that begins alike
-      {origin + ".example.com/privacy", false},               // another host that begins alike
-      {origin + "@example.com/privacy", false},               // the origin as a user name
-      {"ftp://" + host_port + "/privacy", false},             // another scheme, same host and port
+      {origin + "0/privacy", false},               // another port that begins alike
+      {origin + ".example.com/privacy", false},    // another host that begins alike
+      {origin + "@example.com/privacy", false},    // the origin as a user name
+      {"ftp://" + host_port + "/privacy", false},  // another scheme, same host and port
       {"https://" + host_port + "/privacy", origin.starts_with("https://")},
       {"http://" + host_port + "/privacy", origin.starts_with("http://")},
       {"mailto:hello@quillory.app", false},
@@ -191,8 +214,8 @@ TEST(PermissionTable, ParsingRefusesATableThatCannotBeTrusted) {
     return Json{{"commands", {{"plugin:app|name", {g}}}}, {"scopes", Json::object()}};
   };
   EXPECT_TRUE(parse_permission_table(with("scope", nullptr)).ok());
-  for (const Json& table : {with("scope", 3), with("origin", "remote"), with("windows", "main"),
-                            Json{{"commands", Json::object()}}}) {
+  for (const Json& table :
+       {with("scope", 3), with("origin", "remote"), with("windows", "main"), Json{{"commands", Json::object()}}}) {
     auto parsed = parse_permission_table(table);
     ASSERT_FALSE(parsed.ok()) << table.dump();
     EXPECT_TRUE(parsed.error().starts_with("The built-in permission table is invalid: ")) << parsed.error();

@@ -1,10 +1,11 @@
+#include "linux/plugins/autostart_plugin.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "fake_app.h"
 #include "linux/plugins/desktop_entry.h"
-#include "linux/plugins/autostart_plugin.h"
 #include "platform/folders.h"
 #include "plugin_call.h"
 

@@ -30,10 +30,11 @@ TEST(BridgeEscape, AChildThatLeavesTheGroupHoldingTheOutputLeavesNoThreadOrDescr
   ASSERT_FALSE(outcome.ok());
   EXPECT_EQ(outcome.error(), "The target application did not respond. No further access was attempted.");
   EXPECT_LT(took, kBridgeReplyWait + std::chrono::seconds(1));
-  EXPECT_TRUE(testing::wait_for(
-      [&] { return testing::thread_count() == threads && testing::open_handle_count() == handles; }))
-      << testing::thread_count() << " threads (" << threads << " before), " << testing::open_handle_count()
-      << " descriptors (" << handles << " before)";
+  EXPECT_TRUE(testing::wait_for([&] {
+    return testing::thread_count() == threads && testing::open_handle_count() == handles;
+  })) << testing::thread_count()
+      << " threads (" << threads << " before), " << testing::open_handle_count() << " descriptors (" << handles
+      << " before)";
   EXPECT_EQ(::kill(escaped, 0), 0) << "the escaped process is what holds the output";
   ::kill(escaped, SIGKILL);
 }

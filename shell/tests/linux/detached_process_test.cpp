@@ -1,9 +1,8 @@
 #include "platform/detached_process.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -19,7 +18,8 @@ using testing::read_file;
 TEST(StartDetached, RunsTheProgramAsNobodysChildOfOurs) {
   testing::ScratchFolder scratch;
   const auto out = scratch.path() / "parent";
-  ASSERT_TRUE(start_detached({"sh", "-c", "read line; echo \"$PPID ${line:-none}\" > \"$1\"", "sh", out.string()}).ok());
+  ASSERT_TRUE(
+      start_detached({"sh", "-c", "read line; echo \"$PPID ${line:-none}\" > \"$1\"", "sh", out.string()}).ok());
 
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "no child is left to reap";
   EXPECT_EQ(errno, ECHILD);

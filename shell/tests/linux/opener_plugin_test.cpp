@@ -1,9 +1,10 @@
+#include "linux/plugins/opener_plugin.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "fake_app.h"
-#include "linux/plugins/opener_plugin.h"
 #include "plugin_call.h"
 #include "wait_for.h"
 
@@ -17,8 +18,8 @@ using testing::read_file;
 class OpenerPlugin : public ::testing::Test {
  protected:
   OpenerPlugin() {
-    testing::write_file(browser, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"" +
-                                     record.string() + "\"\n");
+    testing::write_file(browser,
+                        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"" + record.string() + "\"\n");
     std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
   }
   ~OpenerPlugin() override { ::unsetenv("BROWSER"); }

@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
+#include "commands/credentials.h"
 #include "credential_store_steps.h"
 #include "fake_app.h"
 #include "linux/private_session.h"
-#include "commands/credentials.h"
 #include "wait_for.h"
 
 namespace quillory {

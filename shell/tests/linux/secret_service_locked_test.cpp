@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <string>
 
+#include "commands/credentials.h"
 #include "credential_store_steps.h"
 #include "fake_app.h"
 #include "linux/private_session.h"
-#include "commands/credentials.h"
 #include "linux/secret_service_store.h"
 #include "system_probe.h"
 #include "wait_for.h"

@@ -2,10 +2,10 @@
 // what only it has, a keyring that can be locked (last, as nothing unlocks it).
 #include <gtest/gtest.h>
 
+#include "commands/credentials.h"
 #include "credential_store_steps.h"
 #include "fake_app.h"
 #include "linux/private_session.h"
-#include "commands/credentials.h"
 
 namespace quillory {
 namespace {

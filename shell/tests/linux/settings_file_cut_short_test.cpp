@@ -4,8 +4,8 @@
 
 #include <csignal>
 
-#include "fake_app.h"
 #include "commands/settings_file.h"
+#include "fake_app.h"
 
 namespace quillory {
 namespace {

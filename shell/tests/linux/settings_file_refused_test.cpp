@@ -13,8 +13,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "fake_app.h"
 #include "commands/settings_file.h"
+#include "fake_app.h"
 
 namespace quillory {
 namespace {

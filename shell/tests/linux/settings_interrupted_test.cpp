@@ -13,8 +13,8 @@
 #include <random>
 #include <thread>
 
-#include "fake_app.h"
 #include "commands/settings_file.h"
+#include "fake_app.h"
 
 namespace quillory {
 namespace {

@@ -2,7 +2,6 @@
 // handle of the program: none of the bridge's pipe ends is ever inheritable
 // here, so none of those processes receives one.
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,8 +10,8 @@
 #include <vector>
 
 #include "bridge_fixture.h"
-#include "fake_app.h"
 #include "commands/bridge_client.h"
+#include "fake_app.h"
 #include "windows/self_process.h"
 
 namespace quillory {

@@ -2,13 +2,12 @@
 // the credential's own fields, and secrets in UTF-16 that another program may
 // have written badly.
 #include <windows.h>
+#include <gtest/gtest.h>
 #include <wincred.h>
 
-#include <gtest/gtest.h>
-
+#include "commands/credentials.h"
 #include "credential_store_steps.h"
 #include "fake_app.h"
-#include "commands/credentials.h"
 
 namespace quillory {
 namespace {

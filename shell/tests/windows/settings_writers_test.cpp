@@ -1,17 +1,16 @@
 // Two programs saving their settings at the same moment: each write is whole
 // and succeeds, and the file ends as one writer's last write.
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
 
-#include "fake_app.h"
 #include "commands/settings_file.h"
-#include "windows/wide.h"
+#include "fake_app.h"
 #include "windows/self_process.h"
+#include "windows/wide.h"
 
 namespace quillory {
 namespace {
@@ -56,11 +55,13 @@ TEST(SettingsWriters, TwoProgramsWritingAtOnceEachWriteWholeAndTheFileOneWriters
 
   std::array<testing::SelfProcess, 2> writers;
   for (int i = 0; i < 2; ++i) {
-    writers[i] = testing::start_self({{kWriterVariable, std::to_string(i + 1)}, {kFolderVariable, platform::narrow(folder.wstring()).value()}});
+    writers[i] = testing::start_self(
+        {{kWriterVariable, std::to_string(i + 1)}, {kFolderVariable, platform::narrow(folder.wstring()).value()}});
     ASSERT_TRUE(writers[i].process.valid()) << "a writer did not start";
   }
   for (const auto& writer : writers) ResumeThread(writer.thread.get());  // both at once
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(testing::wait_for_exit(writers[i]), 0) << "writes of writer " << i + 1 << " failed";
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(testing::wait_for_exit(writers[i]), 0) << "writes of writer " << i + 1 << " failed";
 
   auto stored = load_settings_object(app.settings_file());
   ASSERT_TRUE(stored.has_value()) << "the file does not read as settings";

@@ -1,8 +1,9 @@
 // "plugin:autostart|enable", "disable" and "is_enabled": launch at login through an
 // XDG autostart entry that starts this executable exactly as a normal start does.
+#include "linux/plugins/autostart_plugin.h"
+
 #include "framework/app.h"
 #include "linux/plugins/desktop_entry.h"
-#include "linux/plugins/autostart_plugin.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 

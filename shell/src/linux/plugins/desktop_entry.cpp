@@ -30,8 +30,12 @@ std::string exec_argument(const std::string& path) {
 std::string autostart_entry(const std::string& name, const std::filesystem::path& executable) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
-         "Name=" + name + "\n"
-         "Exec=" + exec_argument(executable.string()) + "\n"
+         "Name=" +
+         name +
+         "\n"
+         "Exec=" +
+         exec_argument(executable.string()) +
+         "\n"
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";
 }

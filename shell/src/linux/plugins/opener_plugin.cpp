@@ -1,9 +1,10 @@
 // "plugin:opener|open_url": a URL within the call's scope, opened in the user's default browser.
+#include "linux/plugins/opener_plugin.h"
+
 #include <cstdlib>
 #include <sstream>
 
 #include "framework/permissions.h"
-#include "linux/plugins/opener_plugin.h"
 #include "platform/detached_process.h"
 
 namespace quillory::fw {

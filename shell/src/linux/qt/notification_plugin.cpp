@@ -1,5 +1,7 @@
 // "plugin:notification|is_permission_granted", "request_permission" and "notify",
 // over the desktop's notification service (freedesktop notifications on D-Bus).
+#include "linux/qt/notification_plugin.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -10,7 +12,6 @@
 #include <string>
 
 #include "framework/app.h"
-#include "linux/qt/notification_plugin.h"
 
 namespace quillory::fw {
 namespace {
@@ -25,10 +26,9 @@ void call_service(const QString& method, const QVariantList& arguments,
     done("There is no session bus");
     return;
   }
-  QDBusMessage message =
-      QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
-                                     QStringLiteral("/org/freedesktop/Notifications"),
-                                     QStringLiteral("org.freedesktop.Notifications"), method);
+  QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+                                                        QStringLiteral("/org/freedesktop/Notifications"),
+                                                        QStringLiteral("org.freedesktop.Notifications"), method);
   message.setArguments(arguments);
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, kCallTimeoutMs), qApp);
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, qApp,
@@ -72,9 +72,9 @@ class NotificationPlugin : public Plugin {
           QString(),                                   // icon
           QString::fromStdString(title->get<std::string>()),
           QString::fromStdString(body && body->is_string() ? body->get<std::string>() : std::string()),
-          QStringList(),   // actions
-          QVariantMap(),   // hints
-          -1,              // the service's own display time
+          QStringList(),  // actions
+          QVariantMap(),  // hints
+          -1,             // the service's own display time
       };
       call_service(QStringLiteral("Notify"), arguments, [respond = call.respond](std::optional<std::string> error) {
         respond(error ? Reply::failure("Could not show the notification: " + *error) : Reply::success(nullptr));

@@ -18,7 +18,7 @@ namespace {
 xcb_atom_t intern(xcb_connection_t* c, const char* name) {
   auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
   std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
-                                                                      &std::free);
+                                                                       &std::free);
   return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
@@ -57,7 +57,7 @@ std::optional<FrameExtents> await_frame_extents(QWidget& window) {
   for (int attempt = 0; attempt < kTries; ++attempt) {
     auto cookie = xcb_get_property(c, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
-                                                                         &std::free);
+                                                                          &std::free);
     if (reply && xcb_get_property_value_length(reply.get()) == 4 * sizeof(std::uint32_t)) {
       const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
       if (v[0] || v[1] || v[2] || v[3]) {

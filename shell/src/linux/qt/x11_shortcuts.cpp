@@ -42,14 +42,14 @@ std::optional<xcb_keysym_t> keysym(const std::string& key) {
   if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') return XK_0 + (key[0] - '0');
   if (key.size() >= 2 && key[0] == 'F') return XK_F1 + (std::stoi(key.substr(1)) - 1);
   static const std::array<std::pair<const char*, xcb_keysym_t>, 24> names = {{
-      {"Space", XK_space},       {"Enter", XK_Return},       {"Tab", XK_Tab},
-      {"Escape", XK_Escape},     {"Backspace", XK_BackSpace}, {"Delete", XK_Delete},
-      {"Insert", XK_Insert},     {"Home", XK_Home},          {"End", XK_End},
-      {"PageUp", XK_Prior},      {"PageDown", XK_Next},      {"Up", XK_Up},
-      {"Down", XK_Down},         {"Left", XK_Left},          {"Right", XK_Right},
-      {"Minus", XK_minus},       {"Equal", XK_equal},        {"Comma", XK_comma},
-      {"Period", XK_period},     {"Slash", XK_slash},        {"Semicolon", XK_semicolon},
-      {"Quote", XK_apostrophe},  {"Backquote", XK_grave},    {"Backslash", XK_backslash},
+      {"Space", XK_space},      {"Enter", XK_Return},        {"Tab", XK_Tab},
+      {"Escape", XK_Escape},    {"Backspace", XK_BackSpace}, {"Delete", XK_Delete},
+      {"Insert", XK_Insert},    {"Home", XK_Home},           {"End", XK_End},
+      {"PageUp", XK_Prior},     {"PageDown", XK_Next},       {"Up", XK_Up},
+      {"Down", XK_Down},        {"Left", XK_Left},           {"Right", XK_Right},
+      {"Minus", XK_minus},      {"Equal", XK_equal},         {"Comma", XK_comma},
+      {"Period", XK_period},    {"Slash", XK_slash},         {"Semicolon", XK_semicolon},
+      {"Quote", XK_apostrophe}, {"Backquote", XK_grave},     {"Backslash", XK_backslash},
   }};
   for (const auto& [name, sym] : names) {
     if (key == name) return sym;
@@ -81,7 +81,8 @@ struct KeyboardMap {
     const std::size_t columns = std::min<std::size_t>(per_keycode, 2);
     for (std::size_t i = 0; i + per_keycode <= keysyms.size(); i += per_keycode) {
       const auto row = keysyms.begin() + static_cast<std::ptrdiff_t>(i);
-      if (std::find(row, row + static_cast<std::ptrdiff_t>(columns), sym) != row + static_cast<std::ptrdiff_t>(columns)) {
+      if (std::find(row, row + static_cast<std::ptrdiff_t>(columns), sym) !=
+          row + static_cast<std::ptrdiff_t>(columns)) {
         found.push_back(static_cast<xcb_keycode_t>(first + i / per_keycode));
       }
     }
@@ -143,8 +144,8 @@ Status X11Shortcuts::register_shortcut(const Shortcut& shortcut) {
   std::vector<xcb_void_cookie_t> cookies;
   for (xcb_keycode_t code : grab.keycodes) {
     for (std::uint16_t locks : lock_variants(grab.num_lock)) {
-      cookies.push_back(xcb_grab_key_checked(connection_, 0, root_, grab.modifiers | locks, code,
-                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+      cookies.push_back(xcb_grab_key_checked(connection_, 0, root_, grab.modifiers | locks, code, XCB_GRAB_MODE_ASYNC,
+                                             XCB_GRAB_MODE_ASYNC));
     }
   }
   std::optional<std::uint8_t> refused;
@@ -187,7 +188,7 @@ bool X11Shortcuts::nativeEventFilter(const QByteArray& type, void* message, qint
   const std::uint8_t kind = event->response_type & 0x7f;
   if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
   auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);  // a release has the same layout
-  if (key->event != root_) return false;  // typed into one of our own windows, not grabbed
+  if (key->event != root_) return false;                        // typed into one of our own windows, not grabbed
   const bool pressed = kind == XCB_KEY_PRESS;
   // The modifiers may go up first: a key's release counts whatever they say.
   if (!pressed) held_.release(key->detail, key->time);
@@ -201,7 +202,8 @@ bool X11Shortcuts::nativeEventFilter(const QByteArray& type, void* message, qint
     // Handled once the filter has returned, so the handler may run the event loop itself.
     const ShortcutState state = pressed ? ShortcutState::Pressed : ShortcutState::Released;
     QMetaObject::invokeMethod(
-        &deliveries_, [this, shortcut = grab.shortcut, state] {
+        &deliveries_,
+        [this, shortcut = grab.shortcut, state] {
           if (listener_) listener_(shortcut, state);
         },
         Qt::QueuedConnection);

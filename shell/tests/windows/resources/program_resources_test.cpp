@@ -2,7 +2,6 @@
 // them: version information, the icon group and its default window icon, and
 // the manifest.
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
