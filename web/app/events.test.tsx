@@ -1,8 +1,8 @@
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { App } from "../App";
-import type { Capture } from "../assist/records";
-import { subscribeInOrder } from "../platform/subscriptions";
+import type { Capture } from "../assistant/records";
+import { subscribeInOrder } from "../desktop/subscriptions";
 import { cloneDefaultSettings, type AppSettings } from "../settings/model";
 import { TOKEN_A } from "../testing/memoryCredentials";
 import { testPage } from "../testing/testPage";

@@ -1,13 +1,13 @@
 // One window's page: its own state, service client and native side. Each window builds one when
 // its script loads; the two share nothing in memory.
-import type { Capture, CaptureKind, LastSentRecord, TextSelection } from "../assist/records";
-import { SuggestionRunner } from "../assist/runner";
-import type { Native } from "../platform/native";
+import type { Capture, CaptureKind, LastSentRecord, TextSelection } from "../assistant/records";
+import { SuggestionRunner } from "../assistant/runner";
+import type { Native } from "../desktop/native";
 import { createServiceClient, type ServiceClient, type Transport } from "../service/client";
 import type { AccountUser, AiResult, Suggestion } from "../service/records";
-import { isMacUserAgent } from "../platform/userAgent";
+import { isMacUserAgent } from "../desktop/userAgent";
 import { initialVocabularyState, type VocabularyState } from "../vocabulary/state";
-import { firstSection, type SectionName } from "../shell/sections";
+import { firstSection, type SectionName } from "../main-window/sections";
 import { createCredentialStore } from "../session/credentialStore";
 import { createPkceGenerator, type PkceGenerator } from "../session/pkce";
 import { cloneDefaultSettings, type AppSettings } from "../settings/model";

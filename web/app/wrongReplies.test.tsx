@@ -3,8 +3,8 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { App } from "../App";
-import type { Capture } from "../assist/records";
-import { suggestForCapture } from "../assist/suggest";
+import type { Capture } from "../assistant/records";
+import { suggestForCapture } from "../assistant/suggest";
 import { cloneDefaultSettings } from "../settings/model";
 import { mainWindow, settle } from "../testing/mainWindow";
 import { TOKEN_A } from "../testing/memoryCredentials";

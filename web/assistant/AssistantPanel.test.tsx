@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, describe, expect, it } from "vitest";
 import { PageProvider } from "../app/PageContext";
 import type { WindowState } from "../app/page";
-import type { Capture } from "../assist/records";
+import type { Capture } from "./records";
 import { cloneDefaultSettings } from "../settings/model";
 import { testPage } from "../testing/testPage";
 import { AssistantPanel } from "./AssistantPanel";

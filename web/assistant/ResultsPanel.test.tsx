@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterEach, describe, expect, it } from "vitest";
 import { PageProvider } from "../app/PageContext";
 import type { WindowState } from "../app/page";
-import type { Capture } from "../assist/records";
+import type { Capture } from "./records";
 import type { AiResult, Suggestion } from "../service/records";
 import { cloneDefaultSettings } from "../settings/model";
 import { TOKEN_A } from "../testing/memoryCredentials";

@@ -10,7 +10,7 @@ import {
   replacementText,
   sendFeedback,
   undoReplacement,
-} from "../assist/actions";
+} from "./actions";
 import { FEEDBACK_REASONS, type FeedbackReason, type Suggestion } from "../service/records";
 
 export interface ResultsPanelProps {

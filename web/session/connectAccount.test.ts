@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { dismissCapture } from "../assist/capture";
+import { dismissCapture } from "../assistant/capture";
 import { TOKEN_A, TOKEN_B } from "../testing/memoryCredentials";
 import { PAIR, SERVICE, testPage } from "../testing/testPage";
 import { connectAccount } from "./connectAccount";

@@ -1,5 +1,5 @@
-import type { Native } from "../platform/native";
-import { NOT_INSTALLED } from "../platform/native";
+import type { Native } from "../desktop/native";
+import { NOT_INSTALLED } from "../desktop/native";
 import type { CredentialStore } from "../service/vault";
 
 /** The stored access token through the native commands; outside the program nothing is stored. */

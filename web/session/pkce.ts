@@ -1,4 +1,4 @@
-import type { Native } from "../platform/native";
+import type { Native } from "../desktop/native";
 import type { PkcePair } from "../service/records";
 
 function base64Url(bytes: Uint8Array): string {

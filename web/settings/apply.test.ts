@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { windowSubscriptions } from "../app/useEventSubscriptions";
-import { subscribeInOrder } from "../platform/subscriptions";
+import { subscribeInOrder } from "../desktop/subscriptions";
 import { testPage } from "../testing/testPage";
 import { applySettingsLocally, onPauseEvent, onSettingsEvent, saveSettings, updateSetting } from "./apply";
 import { cloneDefaultSettings, type AppSettings } from "./model";

@@ -1,6 +1,6 @@
 // How a window changes, saves and shares its settings.
 import type { Page } from "../app/page";
-import { cancelSuggestion } from "../assist/capture";
+import { cancelSuggestion } from "../assistant/capture";
 import { runAction } from "../session/runAction";
 import { captureClearingKeys, parseSettings, type AppSettings } from "./model";
 

@@ -1,6 +1,6 @@
 // A window's page for tests: the program's commands answered in memory, the service scripted.
 import { createPage } from "../app/page";
-import { createNative } from "../platform/native";
+import { createNative } from "../desktop/native";
 import type { Transport } from "../service/client";
 import { FakeDesktop } from "./fakeDesktop";
 import { MemoryCredentials } from "./memoryCredentials";

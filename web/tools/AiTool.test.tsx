@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { buildInstruction } from "../assist/instruction";
+import { buildInstruction } from "../assistant/instruction";
 import type { AiResult } from "../service/records";
 import { cloneDefaultSettings } from "../settings/model";
 import { mainWindow, settle } from "../testing/mainWindow";

@@ -1,7 +1,7 @@
 // The AI tools' one request: typed text, so only the pause setting and the tools' own limits apply.
 import type { Page } from "../app/page";
-import { buildInstruction } from "../assist/instruction";
-import { sentNow } from "../assist/records";
+import { buildInstruction } from "../assistant/instruction";
+import { sentNow } from "../assistant/records";
 import type { AiRequest } from "../service/records";
 import { ai } from "../service/routes";
 // The compared words split as a typed list does: at commas, trimmed, empty pieces dropped.

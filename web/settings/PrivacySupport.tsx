@@ -1,5 +1,5 @@
 import { usePage, useWindowState } from "../app/PageContext";
-import { dismissCapture } from "../assist/capture";
+import { dismissCapture } from "../assistant/capture";
 
 const SERVICE_PAGES = [
   ["Privacy policy", "/privacy"],

@@ -3,7 +3,7 @@
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { describe, expect, it } from "vitest";
-import type { DesktopBridge } from "./desktop";
+import type { DesktopBridge } from "./bridge";
 
 const script = readFileSync(resolve(import.meta.dirname, "../../shell/src/qt/desktop_object.js"), "utf8");
 

@@ -2,8 +2,8 @@ import { usePage } from "../app/PageContext";
 import { request } from "../service/client";
 import { replies } from "../service/replies";
 import { runAction } from "../session/runAction";
-import { saveSettings } from "../settings/apply";
-import { mergeAccountPreferences, pickAiPreferences } from "../settings/model";
+import { saveSettings } from "./apply";
+import { mergeAccountPreferences, pickAiPreferences } from "./model";
 import { SettingChoice, SettingList, SettingNumber } from "./controls";
 
 /** A reply's preferences count only when there is something in them. */

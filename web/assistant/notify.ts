@@ -1,4 +1,4 @@
-import type { Native } from "../platform/native";
+import type { Native } from "../desktop/native";
 
 /** One desktop notification, when permitted; it never asks, and carries none of the captured text. */
 export async function notifySuggestionReady(native: Native): Promise<void> {

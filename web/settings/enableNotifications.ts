@@ -1,4 +1,4 @@
-import type { Native } from "../platform/native";
+import type { Native } from "../desktop/native";
 
 /** Asks for permission when it is not granted yet, then confirms with a notification that carries no writing. */
 export async function enableNotifications(native: Native): Promise<void> {

@@ -1,6 +1,6 @@
 // The page's whole way to the program: native commands, page events, the browser, notifications
 // and launch at login. Outside the program (an ordinary browser) every call fails at once.
-import type { DesktopBridge } from "./desktop";
+import type { DesktopBridge } from "./bridge";
 
 export type Unlisten = () => Promise<void>;
 

@@ -1,6 +1,6 @@
 import { usePage, useWindowState } from "../app/PageContext";
-import { updateSetting } from "../settings/apply";
-import { toggleCategory } from "../settings/inputs";
+import { updateSetting } from "./apply";
+import { toggleCategory } from "./inputs";
 import { runAction } from "../session/runAction";
 import { CheckBox, SettingCheck, SettingChoice, SettingList, SettingNumber, SettingText } from "./controls";
 

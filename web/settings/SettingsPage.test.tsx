@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it } from "vitest";
-import type { AppSettings } from "../settings/model";
+import type { AppSettings } from "./model";
 import { mainWindow, settle } from "../testing/mainWindow";
 import { RoutedService } from "../testing/routedService";
 import { SERVICE } from "../testing/testPage";

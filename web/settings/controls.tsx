@@ -3,9 +3,9 @@
 // what was typed until the focus leaves it.
 import { useState, type ChangeEvent, type ReactNode } from "react";
 import { usePage, useWindowState } from "../app/PageContext";
-import { updateSetting } from "../settings/apply";
-import { formatList, numberFields, parseList } from "../settings/inputs";
-import type { AppSettings } from "../settings/model";
+import { updateSetting } from "./apply";
+import { formatList, numberFields, parseList } from "./inputs";
+import type { AppSettings } from "./model";
 
 type KeysOf<T> = { [K in keyof AppSettings]: AppSettings[K] extends T ? K : never }[keyof AppSettings];
 

@@ -1,5 +1,5 @@
 import type { Page } from "../app/page";
-import { dismissCapture } from "../assist/capture";
+import { dismissCapture } from "../assistant/capture";
 import type { SectionName } from "./sections";
 
 /** Every move to a section, also to the current one, first forgets the capture and ends what runs. */

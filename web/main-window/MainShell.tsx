@@ -1,7 +1,7 @@
 import type { MouseEvent, ReactNode } from "react";
 import { usePage, useWindowState } from "../app/PageContext";
 import { ViewBoundary } from "../app/ViewBoundary";
-import { SettingsPage } from "../settings-page/SettingsPage";
+import { SettingsPage } from "../settings/SettingsPage";
 import { AiTool } from "../tools/AiTool";
 import { Discover } from "../vocabulary/Discover";
 import { Learn } from "../vocabulary/Learn";

@@ -1,6 +1,6 @@
 import { usePage, useWindowState } from "../app/PageContext";
 import { runAction } from "../session/runAction";
-import { saveSettings } from "../settings/apply";
+import { saveSettings } from "./apply";
 import { CheckBox, SettingChoice } from "./controls";
 import { enableNotifications } from "./enableNotifications";
 
