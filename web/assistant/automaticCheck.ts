@@ -2,7 +2,7 @@
 // it to the assistant window, which judges it and asks the service.
 import { useEffect } from "react";
 import type { Page, WindowState } from "../app/page";
-import { ignoredPhraseKey, type Capture } from "./records";
+import { ignoredPhraseKey } from "./records";
 
 function shouldRun(page: Page, state: WindowState): boolean {
   const { settings } = state;
@@ -22,7 +22,7 @@ export async function automaticTick(page: Page): Promise<void> {
   const { native, state } = page;
   if (state.get().settings.minimumConfidence > 0) return;
   try {
-    const capture = await native.invoke<Capture>("capture_text", { kind: "automatic" });
+    const capture = await native.invoke("capture_text", { kind: "automatic" });
     if (state.get().ignoredPhrases.includes(ignoredPhraseKey(capture))) {
       await native.invoke("clear_capture", { token: capture.token ?? null });
       return;

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import type { Capture } from "../assistant/records";
 import { FakeDesktop } from "../testing/fakeDesktop";
 import { createNative } from "./native";
 import { subscribeInOrder } from "./subscriptions";
@@ -9,13 +10,14 @@ describe("the native side inside the program", () => {
     const native = createNative(bridge);
     expect(native.isDesktop).toBe(true);
     await expect(native.invoke("settings_get")).resolves.toBe("{}");
+    // @ts-expect-error: a name the program does not answer
     await expect(native.invoke("capture_Text")).rejects.toBe("Unknown command: capture_Text");
     expect(bridge.calls[0]).toEqual({ command: "settings_get", args: {} });
   });
 
   it.each<[string, (n: ReturnType<typeof createNative>) => Promise<unknown>, string, Record<string, unknown>]>([
     ["emit", (n) => n.emit("quillory:logout", true), "plugin:event|emit", { event: "quillory:logout", payload: true }],
-    ["emitTo", (n) => n.emitTo("assistant", "quillory:auto", { app: "notes" }), "plugin:event|emit_to", { target: { kind: "AnyLabel", label: "assistant" }, event: "quillory:auto", payload: { app: "notes" } }],
+    ["emitTo", (n) => n.emitTo("assistant", "quillory:auto", { app: "notes" } as Capture), "plugin:event|emit_to", { target: { kind: "AnyLabel", label: "assistant" }, event: "quillory:auto", payload: { app: "notes" } }],
     ["openUrl", (n) => n.openUrl("https://quillory.app/privacy"), "plugin:opener|open_url", { url: "https://quillory.app/privacy" }],
     ["requestNotificationPermission", (n) => n.requestNotificationPermission(), "plugin:notification|request_permission", {}],
     ["notify", (n) => n.notify("Quillory", "A suggestion is ready to review."), "plugin:notification|notify", { options: { title: "Quillory", body: "A suggestion is ready to review." } }],
@@ -64,6 +66,19 @@ describe("the native side in a plain browser", () => {
   });
 });
 
+describe("a failed call", () => {
+  const inside = () => createNative(new FakeDesktop({ copy_text: () => Promise.reject("Text too long") }));
+  const outside = () => createNative(null);
+  it.each<[string, () => Promise<unknown>, string]>([
+    ["a native failure inside the program", () => inside().invoke("copy_text", { text: "x" }), "Text too long"],
+    ["a command outside the program", () => outside().invoke("copy_text", { text: "x" }), "This action requires the installed Quillory app."],
+    ["a subscription outside the program", () => outside().listen("quillory:logout", () => {}), "This action requires the installed Quillory app."],
+    ["an event outside the program", () => outside().emit("quillory:logout", true), "This action requires the installed Quillory app."],
+  ])("reaches the page as its plain text: %s", async (_, call, text) => {
+    await expect(call()).rejects.toBe(text);
+  });
+});
+
 describe("subscribeInOrder", () => {
   /** A program that confirms each subscription only when the test says so. */
   function slowDesktop() {
@@ -83,7 +98,7 @@ describe("subscribeInOrder", () => {
     return { bridge, confirm, asked: () => requested };
   }
 
-  const events = ["quillory:logout", "quillory:pause", "quillory:settings"].map((event) => ({ event, handler: () => {} }));
+  const events = (["quillory:logout", "quillory:pause", "quillory:settings"] as const).map((event) => ({ event, handler: () => {} }));
 
   it("asks for each subscription only after the previous one is confirmed", async () => {
     const { bridge, confirm, asked } = slowDesktop();

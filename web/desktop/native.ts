@@ -1,17 +1,23 @@
 // The page's whole way to the program: native commands, page events, the browser, notifications
 // and launch at login. Outside the program (an ordinary browser) every call fails at once.
 import type { DesktopBridge } from "./bridge";
+import type { CommandArgs, CommandName, CommandReply, EventName, Events } from "./contract";
 
 export type Unlisten = () => Promise<void>;
 
+/** A command's argument object, which may be left out when every key is optional. */
+type ArgumentsOf<C extends CommandName> = Partial<CommandArgs<C>> extends CommandArgs<C> ? [args?: CommandArgs<C>] : [args: CommandArgs<C>];
+
 export interface Native {
   readonly isDesktop: boolean;
-  /** A native failure arrives as its plain message text, not as an error object. */
-  invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
+  /** Every failure, inside the program or outside it, arrives as its plain message text. */
+  invoke<C extends CommandName>(command: C, ...args: ArgumentsOf<C>): Promise<CommandReply<C>>;
   /** Subscribes to an event sent to any window; resolves once the subscription is confirmed. */
-  listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten>;
-  emit(event: string, payload: unknown): Promise<void>;
-  emitTo(label: string, event: string, payload: unknown): Promise<void>;
+  listen(event: EventName, handler: (payload: unknown) => void): Promise<Unlisten>;
+  emit<E extends EventName>(event: E, payload: Events[E]): Promise<void>;
+  emitTo<E extends EventName>(label: string, event: E, payload: Events[E]): Promise<void>;
+  /** The title of the window with this label; fails when there is no such window. */
+  windowTitle(label: string): Promise<string>;
   openUrl(url: string): Promise<void>;
   notificationPermitted(): Promise<boolean>;
   /** The permission state the user chose: "granted", "denied" or "default". */
@@ -27,14 +33,15 @@ function pagePermission(): NotificationPermission {
 }
 
 export function createNative(bridge: DesktopBridge | null): Native {
-  const invoke = <T,>(command: string, args: Record<string, unknown> = {}): Promise<T> =>
-    bridge ? (bridge.invoke(command, args) as Promise<T>) : Promise.reject(new Error(NOT_INSTALLED));
+  // The program rejects with the plain text; outside it the same form, so callers see one.
+  const invoke = <T,>(command: string, args: object = {}): Promise<T> =>
+    bridge ? (bridge.invoke(command, args) as Promise<T>) : Promise.reject(NOT_INSTALLED);
 
   return {
     isDesktop: bridge !== null,
-    invoke,
+    invoke: (command, ...args) => invoke(command, args[0]),
     async listen(event, handler) {
-      if (!bridge) throw new Error(NOT_INSTALLED);
+      if (!bridge) throw NOT_INSTALLED;
       const callback = bridge.transformCallback((message) => handler(message.payload));
       let eventId: number;
       try {
@@ -54,6 +61,7 @@ export function createNative(bridge: DesktopBridge | null): Native {
     async emitTo(label, event, payload) {
       await invoke("plugin:event|emit_to", { target: { kind: "AnyLabel", label }, event, payload });
     },
+    windowTitle: (label) => invoke<string>("plugin:window|title", { label }),
     async openUrl(url) {
       await invoke("plugin:opener|open_url", { url });
     },
@@ -74,5 +82,3 @@ export function createNative(bridge: DesktopBridge | null): Native {
 
 /** The page's native side, chosen once when the script loads. */
 export const native = createNative(window.quilloryDesktop ?? null);
-export const isDesktop = native.isDesktop;
-export const invokeNative = native.invoke;

@@ -1,7 +1,8 @@
+import type { EventName } from "./contract";
 import type { Native, Unlisten } from "./native";
 
 export interface Subscription {
-  event: string;
+  event: EventName;
   handler: (payload: unknown) => void;
 }
 

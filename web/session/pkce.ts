@@ -18,5 +18,5 @@ export type PkceGenerator = () => Promise<PkcePair>;
 
 /** The program makes the pair natively; a plain browser makes it itself. */
 export function createPkceGenerator(native: Native): PkceGenerator {
-  return native.isDesktop ? () => native.invoke<PkcePair>("pkce_generate") : pagePkcePair;
+  return native.isDesktop ? () => native.invoke("pkce_generate") : pagePkcePair;
 }

@@ -69,5 +69,5 @@ export function onPauseEvent(page: Page): void {
     return;
   }
   applySettingsLocally(page, paused);
-  page.native.invoke("plugin:window|title", { label: "main" }).catch(save);
+  page.native.windowTitle("main").catch(save);
 }
