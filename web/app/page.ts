@@ -1,6 +1,6 @@
 // One window's page: its own state, service client and native side. Each window builds one when
 // its script loads; the two share nothing in memory.
-import type { Capture, CaptureKind, LastSentRecord, TextSelection } from "../assistant/records";
+import type { Capture, LastSentRecord, TextSelection } from "../assistant/records";
 import { SuggestionRunner } from "../assistant/runner";
 import type { Native } from "../desktop/native";
 import { createServiceClient, type ServiceClient, type Transport } from "../service/client";
@@ -52,10 +52,12 @@ export interface Page {
   /** The one current pairing or AI-tool request. */
   actionController: AbortController | null;
   readonly runner: SuggestionRunner;
-  /** Raised by every suggestion that goes ahead and every cancellation; an outcome counts only under its own number. */
+  /**
+   * Raised by every suggestion that goes ahead and every cancellation; an outcome counts only under
+   * its own number. Apart from the runner's `generation`: a suggestion that is withheld, refused or
+   * skipped by the runner supersedes the one before it without touching the runner.
+   */
   suggestSequence: number;
-  /** The kind of the suggestion in flight. */
-  suggestKind: CaptureKind | null;
   /** The element that had the focus when a word card was last chosen; it gets the focus back when the word closes. */
   returnFocus: Element | null;
   /** This window's settings saves and their broadcasts, one after another in the order of the changes. */
@@ -106,7 +108,6 @@ export function createPage(options: {
     actionController: null,
     runner: new SuggestionRunner(),
     suggestSequence: 0,
-    suggestKind: null,
     returnFocus: null,
     settingsWrites: createSerialQueue(),
     settingsChange: 0,

@@ -3,7 +3,6 @@ import type { Page } from "../app/page";
 /** Ends the current suggestion and action; the capture stays on display. */
 export function cancelSuggestion(page: Page): void {
   page.suggestSequence += 1;
-  page.suggestKind = null;
   page.actionController?.abort();
   page.runner.cancel();
   page.state.set({ busy: false, aiResult: null, previewSuggestion: null, undoAvailable: false });

@@ -46,7 +46,7 @@ describe("suggestForCapture", () => {
     answer.release();
     await done;
     expect(a.state()).toMatchObject({ aiResult: RESULT, statusText: "Review a suggestion before applying it.", busy: false });
-    expect(a.page.suggestKind).toBeNull();
+    expect(a.page.runner.manual).toBe(false);
     expect(a.releases()).toEqual([]);
   });
 

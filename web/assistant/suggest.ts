@@ -12,11 +12,11 @@ const NOTHING_FOUND = "No supported improvement was found.";
 
 export async function suggestForCapture(page: Page, capture: Capture, kind: CaptureKind): Promise<void> {
   const { state, native } = page;
-  if (kind === "automatic" && page.suggestKind === "manual") return;
+  // The runner's `manual` is set exactly while a manual call is in flight here.
+  if (kind === "automatic" && page.runner.manual) return;
   const number = ++page.suggestSequence;
   const current = () => number === page.suggestSequence;
 
-  page.suggestKind = kind;
   state.set({
     currentCapture: capture,
     contextText: capture.passage,
@@ -57,9 +57,6 @@ export async function suggestForCapture(page: Page, capture: Capture, kind: Capt
       void notifySuggestionReady(native).catch(() => {});
     }
   } finally {
-    if (current()) {
-      page.suggestKind = null;
-      state.set({ busy: false });
-    }
+    if (current()) state.set({ busy: false });
   }
 }

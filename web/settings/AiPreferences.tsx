@@ -1,6 +1,5 @@
 import { usePage } from "../app/PageContext";
-import { request } from "../service/client";
-import { replies } from "../service/replies";
+import { accountPreferences, savePreferences } from "../service/routes";
 import { runAction } from "../session/runAction";
 import { saveSettings } from "./apply";
 import { mergeAccountPreferences, pickAiPreferences } from "./model";
@@ -17,13 +16,13 @@ export function AiPreferences() {
   const { client, state } = page;
   const sync = () =>
     runAction(page, async () => {
-      await request(client, "preferences", { method: "POST", body: pickAiPreferences(state.get().settings) });
+      await savePreferences(client, pickAiPreferences(state.get().settings));
       state.set({ statusText: "AI preferences synced. Privacy permissions stay on this device." });
     });
   const load = () =>
     runAction(page, async () => {
-      const reply = await request<{ preferences?: unknown }>(client, "preferences", { reply: replies.preferences });
-      if (hasPreferences(reply.preferences)) await saveSettings(page, mergeAccountPreferences(state.get().settings, reply.preferences));
+      const preferences = await accountPreferences(client);
+      if (hasPreferences(preferences)) await saveSettings(page, mergeAccountPreferences(state.get().settings, preferences));
     });
 
   return (

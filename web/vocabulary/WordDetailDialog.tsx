@@ -1,10 +1,8 @@
 import { useEffect, useRef, type KeyboardEvent } from "react";
 import { usePage, useWindowState } from "../app/PageContext";
 import type { Page } from "../app/page";
-import { request } from "../service/client";
-import { replies } from "../service/replies";
 import type { WordEntry } from "../service/records";
-import { mutate } from "../service/routes";
+import { mutate, practice } from "../service/routes";
 import { wordPageUrl } from "../service/serviceOrigin";
 import { runAction } from "../session/runAction";
 import { trapTab } from "./focusTrap";
@@ -55,12 +53,8 @@ function Practice({ entry }: { entry: WordEntry }) {
   const sentence = useWindowState((state) => state.practiceSentence);
   const check = () =>
     runAction(page, async () => {
-      const reply = await request<{ feedback: unknown }>(page.client, "practice", {
-        method: "POST",
-        body: { slug: entry.slug, sentence: page.state.get().practiceSentence, save: true },
-        reply: replies.practice,
-      });
-      page.state.set({ statusText: JSON.stringify(reply.feedback) });
+      const feedback = await practice(page.client, entry.slug, page.state.get().practiceSentence);
+      page.state.set({ statusText: JSON.stringify(feedback) });
     });
   return (
     <>
