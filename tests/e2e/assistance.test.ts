@@ -92,14 +92,16 @@ async function connect(main: Page): Promise<void> {
   await statusReads(main, "Your account is connected.");
 }
 
-const refinements = (): Recorded[] => service.received("POST /api/native/v1/ai").filter((r) => (r.json as { tool?: string })?.tool === "refine");
+const refinements = (): Recorded[] =>
+  service.received("POST /api/native/v1/ai").filter((r) => (r.json as { tool?: string })?.tool === "refine");
 
 const visibleAssistant = () => x11.windowsTitled(ASSISTANT_TITLE, true).length > 0;
 
 const headings = (assistant: Page) => assistant.locator(".suggestion h3").allTextContents();
 
 /** The main window's sidebar offers to resume. */
-const showsPaused = (main: Page) => main.waitForFunction(() => document.querySelector(".sidebar-bottom button")?.textContent === "Resume");
+const showsPaused = (main: Page) =>
+  main.waitForFunction(() => document.querySelector(".sidebar-bottom button")?.textContent === "Resume");
 
 const captures = () => target.commands().filter((c) => c === "capture").length;
 
@@ -107,7 +109,8 @@ const captures = () => target.commands().filter((c) => c === "capture").length;
 async function showsCapture(assistant: Page, selection: string, status: string): Promise<void> {
   await assistant.waitForFunction(
     ([quote, line]) =>
-      document.querySelector("blockquote")?.textContent === quote && document.querySelector('[role="status"]')?.textContent === line,
+      document.querySelector("blockquote")?.textContent === quote &&
+      document.querySelector('[role="status"]')?.textContent === line,
     [selection, status],
     { timeout: 15_000 },
   );
@@ -139,7 +142,9 @@ describe("assistance", () => {
     await button(assistant.locator(".suggestion").nth(1), "Apply").click({ force: true });
     await statusReads(assistant, "Applied. Undo is available while the target is unchanged.");
     expect(target.field.text).toBe("The results were outstanding.");
-    expect(await button(assistant, "Apply").evaluateAll((buttons) => buttons.map((b) => (b as HTMLButtonElement).disabled))).toEqual([true, true, true]);
+    expect(
+      await button(assistant, "Apply").evaluateAll((buttons) => buttons.map((b) => (b as HTMLButtonElement).disabled)),
+    ).toEqual([true, true, true]);
     await assistant.evaluate(() => document.querySelector(".preview")!.scrollIntoView());
     x11.screenshot("assistant-applied");
 
@@ -150,51 +155,73 @@ describe("assistance", () => {
 
     await button(assistant, "Dismiss").click({ force: true });
     await x11.waitFor("the assistant window to hide", () => !visibleAssistant());
-    expect(await invoke(assistant, "apply_text", { replacement: "x", undo: false })).toEqual({ ok: false, error: "Capture a selection first" });
+    expect(await invoke(assistant, "apply_text", { replacement: "x", undo: false })).toEqual({
+      ok: false,
+      error: "Capture a selection first",
+    });
     expect(target.field.text).toBe(PASSAGE);
   });
 
-  it("the automatic check shows the assistant without the focus, and an ignored phrase is not sent again", { timeout: 120_000 }, async () => {
-    const { main, assistant } = await start({ mode: "hybrid", autoConsent: true, minimumConfidence: 0, allowApps: ["notes.exe"], frequencyMs: 15_000 });
-    const sentBefore = refinements().length;
-    await connect(main);
-    const [mainId] = x11.windowsTitled(MAIN_TITLE, true);
-    await x11.waitFor("the main window to have the focus", () => x11.activeWindow() === mainId);
+  it(
+    "the automatic check shows the assistant without the focus, and an ignored phrase is not sent again",
+    { timeout: 120_000 },
+    async () => {
+      const { main, assistant } = await start({
+        mode: "hybrid",
+        autoConsent: true,
+        minimumConfidence: 0,
+        allowApps: ["notes.exe"],
+        frequencyMs: 15_000,
+      });
+      const sentBefore = refinements().length;
+      await connect(main);
+      const [mainId] = x11.windowsTitled(MAIN_TITLE, true);
+      await x11.waitFor("the main window to have the focus", () => x11.activeWindow() === mainId);
 
-    await x11.waitFor("the automatic check to show the assistant", visibleAssistant, 25_000);
-    await statusReads(assistant, "Review a suggestion before applying it.");
-    expect(x11.activeWindow()).toBe(mainId);
-    expect(refinements()).toHaveLength(sentBefore + 1);
-    expect(await headings(assistant)).toEqual(["excellent", "outstanding", "impressive"]);
-    x11.screenshot("assistant-automatic");
+      await x11.waitFor("the automatic check to show the assistant", visibleAssistant, 25_000);
+      await statusReads(assistant, "Review a suggestion before applying it.");
+      expect(x11.activeWindow()).toBe(mainId);
+      expect(refinements()).toHaveLength(sentBefore + 1);
+      expect(await headings(assistant)).toEqual(["excellent", "outstanding", "impressive"]);
+      x11.screenshot("assistant-automatic");
 
-    await button(assistant, "Ignore this phrase").click({ force: true });
-    await x11.waitFor("the assistant window to hide", () => !visibleAssistant());
-    // Two more captures: the first was released at once, or the native side would refuse the second.
-    const captures = target.commands().filter((c) => c === "capture").length;
-    await x11.waitFor("two more automatic captures", () => target.commands().filter((c) => c === "capture").length >= captures + 2, 40_000);
-    expect(visibleAssistant()).toBe(false);
-    expect(refinements()).toHaveLength(sentBefore + 1);
-  });
+      await button(assistant, "Ignore this phrase").click({ force: true });
+      await x11.waitFor("the assistant window to hide", () => !visibleAssistant());
+      // Two more captures: the first was released at once, or the native side would refuse the second.
+      const captures = target.commands().filter((c) => c === "capture").length;
+      await x11.waitFor(
+        "two more automatic captures",
+        () => target.commands().filter((c) => c === "capture").length >= captures + 2,
+        40_000,
+      );
+      expect(visibleAssistant()).toBe(false);
+      expect(refinements()).toHaveLength(sentBefore + 1);
+    },
+  );
 });
 
 describe("the manual road", () => {
   it("near-selection, chosen in Settings and kept across a restart, puts the assistant beside the selection; Copy reaches the clipboard", async () => {
-    let { main, assistant } = await start({});
-    await openSection(main, "Settings");
-    await dom.choose(main, await dom.listLabelled(main, "Floating panel"), "Near selection when available");
+    const first = await start({});
+    await openSection(first.main, "Settings");
+    await dom.choose(first.main, await dom.listLabelled(first.main, "Floating panel"), "Near selection when available");
     await x11.waitFor("the choice to be saved", () => storedSettings().floating === "near-selection");
 
-    ({ main, assistant } = await run());
+    const { main, assistant } = await run();
     await signIn(service, main);
     await openSection(main, "Settings");
     const list = await dom.listLabelled(main, "Floating panel");
-    expect(await main.evaluate((css) => document.querySelector<HTMLSelectElement>(css)!.selectedOptions[0].text, list)).toBe("Near selection when available");
+    expect(
+      await main.evaluate((css) => document.querySelector<HTMLSelectElement>(css)!.selectedOptions[0].text, list),
+    ).toBe("Near selection when available");
 
     const id = onlyWindow(ASSISTANT_TITLE);
     holder = await x11.startFocusHolder();
     // Within the margins the window's corner goes to the anchor; near the right edge it stays inside.
-    for (const [n, anchor] of [{ x: 600, y: 300 }, { x: 1800, y: 100 }].entries()) {
+    for (const [n, anchor] of [
+      { x: 600, y: 300 },
+      { x: 1800, y: 100 },
+    ].entries()) {
       target.field = { ...FIELD, anchorX: anchor.x, anchorY: anchor.y };
       x11.key("ctrl+shift+m");
       const placed = await x11.waitFor("the assistant window beside the selection", () => {
@@ -225,36 +252,50 @@ describe("the automatic road's refusals", () => {
   const REFUSED: { why: string; field: Field; selection: string }[] = [
     { why: "an application not allowed", field: { ...FIELD, app: "other.exe" }, selection: "very good" },
     { why: "a password field", field: { ...FIELD, start: 4, end: 11, sensitive: true }, selection: "results" },
-    { why: "a capture older than 30 s", field: { ...FIELD, start: 22, end: 26, createdAt: Date.now() - 31_000 }, selection: "good" },
+    {
+      why: "a capture older than 30 s",
+      field: { ...FIELD, start: 22, end: 26, createdAt: Date.now() - 31_000 },
+      selection: "good",
+    },
   ];
 
-  it("refuses a capture of an app not allowed, of a password field or older than 30 s, and captures nothing while paused", { timeout: 150_000 }, async () => {
-    const { main, assistant } = await start({ mode: "hybrid", autoConsent: true, minimumConfidence: 0, allowApps: ["notes.exe"], frequencyMs: 15_000 });
-    const sentBefore = refinements().length;
-    await signIn(service, main);
+  it(
+    "refuses a capture of an app not allowed, of a password field or older than 30 s, and captures nothing while paused",
+    { timeout: 150_000 },
+    async () => {
+      const { main, assistant } = await start({
+        mode: "hybrid",
+        autoConsent: true,
+        minimumConfidence: 0,
+        allowApps: ["notes.exe"],
+        frequencyMs: 15_000,
+      });
+      const sentBefore = refinements().length;
+      await signIn(service, main);
 
-    for (const { why, field, selection } of REFUSED) {
-      target.field = field;
+      for (const { why, field, selection } of REFUSED) {
+        target.field = field;
+        const before = captures();
+        await x11.waitFor(`the automatic capture of ${why}`, () => captures() > before, 25_000);
+        // The tick shows the assistant; the assistant judges the capture, refuses it and releases it.
+        await showsCapture(assistant, selection, BLOCKED);
+        expect(visibleAssistant()).toBe(true);
+        expect(refinements()).toHaveLength(sentBefore);
+        if (why === REFUSED[0].why) x11.screenshot("automatic-refused");
+      }
+
+      await button(assistant, "Dismiss").click({ force: true });
+      await x11.waitFor("the assistant window to hide", () => !visibleAssistant());
+      await x11.chooseFromTray("Pause assistance");
+      await showsPaused(main);
+      target.field = FIELD;
       const before = captures();
-      await x11.waitFor(`the automatic capture of ${why}`, () => captures() > before, 25_000);
-      // The tick shows the assistant; the assistant judges the capture, refuses it and releases it.
-      await showsCapture(assistant, selection, BLOCKED);
-      expect(visibleAssistant()).toBe(true);
+      await new Promise((r) => setTimeout(r, 17_000)); // more than one interval
+      expect(captures()).toBe(before);
+      expect(visibleAssistant()).toBe(false);
       expect(refinements()).toHaveLength(sentBefore);
-      if (why === REFUSED[0].why) x11.screenshot("automatic-refused");
-    }
-
-    await button(assistant, "Dismiss").click({ force: true });
-    await x11.waitFor("the assistant window to hide", () => !visibleAssistant());
-    await x11.chooseFromTray("Pause assistance");
-    await showsPaused(main);
-    target.field = FIELD;
-    const before = captures();
-    await new Promise((r) => setTimeout(r, 17_000)); // more than one interval
-    expect(captures()).toBe(before);
-    expect(visibleAssistant()).toBe(false);
-    expect(refinements()).toHaveLength(sentBefore);
-  });
+    },
+  );
 });
 
 describe("while a suggestion runs", () => {
@@ -275,7 +316,10 @@ describe("while a suggestion runs", () => {
     await showsPaused(main);
     // The capture is released: the assistant shows its prompt and nothing is left to apply.
     await dom.waitForText(assistant, "p", "Select a phrase in a supported app, then press CommandOrControl+Shift+M.");
-    expect(await invoke(main, "apply_text", { replacement: "x", undo: false })).toEqual({ ok: false, error: "Capture a selection first" });
+    expect(await invoke(main, "apply_text", { replacement: "x", undo: false })).toEqual({
+      ok: false,
+      error: "Capture a selection first",
+    });
     x11.screenshot("paused-while-suggesting");
 
     // The assistant window's own copy is paused too: a new selection is refused there and not sent.
@@ -298,7 +342,10 @@ describe("while a suggestion runs", () => {
     expect(service.tokens.get(token)).toEqual({ revoked: true });
     expect(storedToken()).toBeNull();
     expect(await assistant.evaluate(() => document.querySelector("blockquote"))).toBeNull();
-    expect(await invoke(assistant, "apply_text", { replacement: "x", undo: false })).toEqual({ ok: false, error: "Capture a selection first" });
+    expect(await invoke(assistant, "apply_text", { replacement: "x", undo: false })).toEqual({
+      ok: false,
+      error: "Capture a selection first",
+    });
 
     const sent = refinements().length;
     x11.key("ctrl+shift+m");

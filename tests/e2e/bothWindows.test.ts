@@ -48,7 +48,10 @@ afterEach(async () => {
 const storedSettings = () => readSettings(configHome);
 
 /** Starts the program on these settings, or starts it again on the file as it stands. */
-async function run(settings?: Record<string, unknown>, env: Record<string, string> = {}): Promise<{ main: Page; assistant: Page }> {
+async function run(
+  settings?: Record<string, unknown>,
+  env: Record<string, string> = {},
+): Promise<{ main: Page; assistant: Page }> {
   if (settings) {
     writeSettings(configHome, settings);
   }
@@ -58,11 +61,17 @@ async function run(settings?: Record<string, unknown>, env: Record<string, strin
 }
 
 const checked = (main: Page, label: string) =>
-  main.evaluate((text) => [...document.querySelectorAll("label.check")].find((l) => l.textContent === text)!.querySelector("input")!.checked, label);
+  main.evaluate(
+    (text) =>
+      [...document.querySelectorAll("label.check")].find((l) => l.textContent === text)!.querySelector("input")!
+        .checked,
+    label,
+  );
 
 const visibleAssistant = () => x11.windowsTitled(ASSISTANT_TITLE, true).length > 0;
 const captures = () => target.commands().filter((c) => c === "capture").length;
-const refinements = (): Recorded[] => service.received("POST /api/native/v1/ai").filter((r) => (r.json as { tool?: string })?.tool === "refine");
+const refinements = (): Recorded[] =>
+  service.received("POST /api/native/v1/ai").filter((r) => (r.json as { tool?: string })?.tool === "refine");
 
 describe("settings changed in the main window", () => {
   let notifier: ChildProcess | null = null;
@@ -71,50 +80,65 @@ describe("settings changed in the main window", () => {
     notifier = null;
   });
 
-  it("survive a pause from the tray, a resume and a restart, in the file and in both windows", { timeout: 120_000 }, async () => {
-    // The notification service on the run's own bus, beside the keyring that holds the account.
-    notifier = await startStandInNotifications(join(configHome, "notifications.jsonl"), {});
-    let { main, assistant } = await run({ background: true, contextConsent: true });
-    await signIn(service, main, assistant);
-    await openSection(main, "Settings");
+  it(
+    "survive a pause from the tray, a resume and a restart, in the file and in both windows",
+    { timeout: 120_000 },
+    async () => {
+      // The notification service on the run's own bus, beside the keyring that holds the account.
+      notifier = await startStandInNotifications(join(configHome, "notifications.jsonl"), {});
+      let { main, assistant } = await run({ background: true, contextConsent: true });
+      await signIn(service, main, assistant);
+      await openSection(main, "Settings");
 
-    await dom.click(main, "label.check", "Keep running in the tray after closing");
-    await dom.click(main, "label.check", "Start with the computer");
-    await dom.click(main, "button", "Enable notifications");
-    await dom.click(main, "button", "Load account preferences");
-    const changed = { background: false, autostart: true, notifications: true, ...data.accountPreferences };
-    await x11.waitFor("the changes in the file", () => Object.entries(changed).every(([k, v]) => JSON.stringify(storedSettings()[k]) === JSON.stringify(v)));
+      await dom.click(main, "label.check", "Keep running in the tray after closing");
+      await dom.click(main, "label.check", "Start with the computer");
+      await dom.click(main, "button", "Enable notifications");
+      await dom.click(main, "button", "Load account preferences");
+      const changed = { background: false, autostart: true, notifications: true, ...data.accountPreferences };
+      await x11.waitFor("the changes in the file", () =>
+        Object.entries(changed).every(([k, v]) => JSON.stringify(storedSettings()[k]) === JSON.stringify(v)),
+      );
 
-    await x11.chooseFromTray("Pause assistance");
-    await dom.waitForText(main, ".sidebar-bottom button", "Resume");
-    await x11.waitFor("the pause in the file", () => storedSettings().paused === true);
-    // Whatever either window saved on the pause has landed by now.
-    await new Promise((r) => setTimeout(r, 2000));
-    expect(storedSettings()).toMatchObject({ ...changed, paused: true });
+      await x11.chooseFromTray("Pause assistance");
+      await dom.waitForText(main, ".sidebar-bottom button", "Resume");
+      await x11.waitFor("the pause in the file", () => storedSettings().paused === true);
+      // Whatever either window saved on the pause has landed by now.
+      await new Promise((r) => setTimeout(r, 2000));
+      expect(storedSettings()).toMatchObject({ ...changed, paused: true });
 
-    await dom.click(main, ".sidebar-bottom button", "Resume");
-    await x11.waitFor("the resume in the file", () => storedSettings().paused === false);
-    expect(storedSettings()).toMatchObject(changed);
-    // The assistant window's copy has every change too: its prompt names the shortcut, and it
-    // judges a selection by its own settings, so a pause it kept would refuse this one.
-    x11.key("ctrl+shift+m");
-    await x11.waitFor("the assistant window", visibleAssistant);
-    await statusReads(assistant, "Review a suggestion before applying it.");
+      await dom.click(main, ".sidebar-bottom button", "Resume");
+      await x11.waitFor("the resume in the file", () => storedSettings().paused === false);
+      expect(storedSettings()).toMatchObject(changed);
+      // The assistant window's copy has every change too: its prompt names the shortcut, and it
+      // judges a selection by its own settings, so a pause it kept would refuse this one.
+      x11.key("ctrl+shift+m");
+      await x11.waitFor("the assistant window", visibleAssistant);
+      await statusReads(assistant, "Review a suggestion before applying it.");
 
-    ({ main, assistant } = await run());
-    expect(storedSettings()).toMatchObject({ ...changed, paused: false });
-    await openSection(main, "Settings");
-    expect(await checked(main, "Keep running in the tray after closing")).toBe(false);
-    expect(await checked(main, "Start with the computer")).toBe(true);
-    const register = await dom.listLabelled(main, "Register");
-    expect(await main.evaluate((css) => document.querySelector<HTMLSelectElement>(css)!.value, register)).toBe(data.accountPreferences.register);
-  });
+      ({ main } = await run());
+      expect(storedSettings()).toMatchObject({ ...changed, paused: false });
+      await openSection(main, "Settings");
+      expect(await checked(main, "Keep running in the tray after closing")).toBe(false);
+      expect(await checked(main, "Start with the computer")).toBe(true);
+      const register = await dom.listLabelled(main, "Register");
+      expect(await main.evaluate((css) => document.querySelector<HTMLSelectElement>(css)!.value, register)).toBe(
+        data.accountPreferences.register,
+      );
+    },
+  );
 });
 
 describe("a session that ends in one window", () => {
   // Automatic checks every 15 s in an app that is not allowed: each tick captures text, the
   // assistant refuses it, and nothing reaches the service.
-  const AUTOMATIC = { mode: "hybrid", autoConsent: true, contextConsent: true, minimumConfidence: 0, allowApps: [], frequencyMs: 15_000 };
+  const AUTOMATIC = {
+    mode: "hybrid",
+    autoConsent: true,
+    contextConsent: true,
+    minimumConfidence: 0,
+    allowApps: [],
+    frequencyMs: 15_000,
+  };
 
   /** No capture and no text sent for longer than an interval. */
   async function nothingCapturedOrSent(): Promise<void> {
@@ -137,30 +161,39 @@ describe("a session that ends in one window", () => {
     expect(visibleAssistant()).toBe(false);
   });
 
-  it("ends in both as soon as Sign out begins, while the revocation is still on its way", { timeout: 120_000 }, async () => {
-    const { main, assistant } = await run(AUTOMATIC);
-    const token = await signIn(service, main, assistant);
-    await x11.waitFor("an automatic capture", () => captures() > 0, 25_000);
-    let answer: (reply: Reply) => void = () => {};
-    service.on("POST /api/native/v1/logout", () => new Promise<Reply>((resolve) => (answer = resolve)));
-    try {
-      await dom.click(main, "button", "Sign out");
-      await dom.waitForText(main, "button", "Connect account");
-      await x11.waitFor("the revocation to be sent", () => service.received("POST /api/native/v1/logout").length === 1);
-      expect(storedToken()).toBeNull();
+  it(
+    "ends in both as soon as Sign out begins, while the revocation is still on its way",
+    { timeout: 120_000 },
+    async () => {
+      const { main, assistant } = await run(AUTOMATIC);
+      const token = await signIn(service, main, assistant);
+      await x11.waitFor("an automatic capture", () => captures() > 0, 25_000);
+      let answer: (reply: Reply) => void = () => {};
+      service.on("POST /api/native/v1/logout", () => new Promise<Reply>((resolve) => (answer = resolve)));
+      try {
+        await dom.click(main, "button", "Sign out");
+        await dom.waitForText(main, "button", "Connect account");
+        await x11.waitFor(
+          "the revocation to be sent",
+          () => service.received("POST /api/native/v1/logout").length === 1,
+        );
+        expect(storedToken()).toBeNull();
 
-      // A selection now asks for an account and sends nothing.
-      const sent = refinements().length;
-      x11.key("ctrl+shift+m");
-      await x11.waitFor("the assistant window", visibleAssistant);
-      await statusReads(assistant, "Connect your account first.");
-      expect(refinements()).toHaveLength(sent);
-      await dom.click(assistant, "button", "Dismiss");
-      await nothingCapturedOrSent();
-    } finally {
-      answer({ json: { ok: true } });
-      service.off("POST /api/native/v1/logout");
-    }
-    expect(service.received("POST /api/native/v1/logout").map((r) => r.headers.authorization)).toEqual([`Bearer ${token}`]);
-  });
+        // A selection now asks for an account and sends nothing.
+        const sent = refinements().length;
+        x11.key("ctrl+shift+m");
+        await x11.waitFor("the assistant window", visibleAssistant);
+        await statusReads(assistant, "Connect your account first.");
+        expect(refinements()).toHaveLength(sent);
+        await dom.click(assistant, "button", "Dismiss");
+        await nothingCapturedOrSent();
+      } finally {
+        answer({ json: { ok: true } });
+        service.off("POST /api/native/v1/logout");
+      }
+      expect(service.received("POST /api/native/v1/logout").map((r) => r.headers.authorization)).toEqual([
+        `Bearer ${token}`,
+      ]);
+    },
+  );
 });

@@ -54,7 +54,11 @@ function button(page: Page, text: string): Promise<{ disabled: boolean } | null>
 }
 
 async function waitForButton(page: Page, text: string): Promise<void> {
-  await page.waitForFunction((name) => [...document.querySelectorAll("button")].some((b) => b.textContent === name), text, { timeout: 15_000 });
+  await page.waitForFunction(
+    (name) => [...document.querySelectorAll("button")].some((b) => b.textContent === name),
+    text,
+    { timeout: 15_000 },
+  );
 }
 
 /** Clicks the button with this text with the mouse, as a user does. */
@@ -68,7 +72,10 @@ async function click(page: Page, text: string): Promise<void> {
 
 /** Whether the page shows the text as the whole content of one element. */
 function shows(page: Page, text: string): Promise<boolean> {
-  return page.evaluate((t) => [...document.querySelectorAll("body *")].some((e) => e.childElementCount === 0 && e.textContent === t), text);
+  return page.evaluate(
+    (t) => [...document.querySelectorAll("body *")].some((e) => e.childElementCount === 0 && e.textContent === t),
+    text,
+  );
 }
 
 async function waitForText(page: Page, text: string): Promise<void> {

@@ -68,7 +68,7 @@ export interface Page {
   settingsEchoes: number[];
 }
 
-export function initialWindowState(): WindowState {
+function initialWindowState(): WindowState {
   return {
     settings: cloneDefaultSettings(),
     settingsLoaded: false,

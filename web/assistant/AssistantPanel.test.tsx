@@ -9,7 +9,16 @@ import { AssistantPanel } from "./AssistantPanel";
 
 afterEach(cleanup);
 
-const CAPTURE: Capture = { app: "WINWORD.EXE", passage: "The results were very good.", start: 17, end: 26, createdAt: 0, editable: true, canApply: true, token: "t".repeat(43) };
+const CAPTURE: Capture = {
+  app: "WINWORD.EXE",
+  passage: "The results were very good.",
+  start: 17,
+  end: 26,
+  createdAt: 0,
+  editable: true,
+  canApply: true,
+  token: "t".repeat(43),
+};
 
 function assistant(state: Partial<WindowState> = {}, desktop = true) {
   const setup = testPage({ assistant: true, desktop });
@@ -27,7 +36,9 @@ const status = () => screen.getByRole("status");
 describe("AssistantPanel", () => {
   it("without a capture prompts with the stored shortcut", () => {
     assistant({ settings: { ...cloneDefaultSettings(), shortcut: "Alt+Shift+Q" } });
-    expect(screen.getByText(/^Select a phrase/).textContent).toBe("Select a phrase in a supported app, then press Alt+Shift+Q.");
+    expect(screen.getByText(/^Select a phrase/).textContent).toBe(
+      "Select a phrase in a supported app, then press Alt+Shift+Q.",
+    );
     expect(screen.queryByRole("button", { name: "Ignore this phrase" })).toBeNull();
   });
 

@@ -9,8 +9,22 @@ beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
 
 const USER = { id: 7, display_name: "Ada Lovelace" };
-const AUTO: AppSettings = { ...cloneDefaultSettings(), mode: "hybrid", autoConsent: true, minimumConfidence: 0, frequencyMs: 15_000 };
-const CAPTURED: Capture = { app: "notes.exe", passage: "The results were very good.", start: 17, end: 26, createdAt: 0, editable: true, token: "t".repeat(43) };
+const AUTO: AppSettings = {
+  ...cloneDefaultSettings(),
+  mode: "hybrid",
+  autoConsent: true,
+  minimumConfidence: 0,
+  frequencyMs: 15_000,
+};
+const CAPTURED: Capture = {
+  app: "notes.exe",
+  passage: "The results were very good.",
+  start: 17,
+  end: 26,
+  createdAt: 0,
+  editable: true,
+  token: "t".repeat(43),
+};
 
 function mainWindow(options: { settings?: Partial<AppSettings>; assistant?: boolean } = {}) {
   const setup = testPage({ assistant: options.assistant });
@@ -35,7 +49,10 @@ describe("automaticCheckLoop", () => {
     expect(w.bridge!.calls.map((c) => [c.command, c.args])).toEqual([
       ["capture_text", { kind: "automatic" }],
       ["show_assistant", {}],
-      ["plugin:event|emit_to", { target: { kind: "AnyLabel", label: "assistant" }, event: "quillory:auto", payload: CAPTURED }],
+      [
+        "plugin:event|emit_to",
+        { target: { kind: "AnyLabel", label: "assistant" }, event: "quillory:auto", payload: CAPTURED },
+      ],
     ]);
     await vi.advanceTimersByTimeAsync(15_000);
     expect(w.bridge!.commands("capture_text")).toHaveLength(2);
@@ -95,7 +112,10 @@ describe("automaticCheckLoop", () => {
 
   it.each<[string, (page: Page) => void]>([
     ["the settings record is replaced, even with the same values", replaceSettings],
-    ["an ignored phrase is added", (page) => page.state.set({ ignoredPhrases: [...page.state.get().ignoredPhrases, "a|b"] })],
+    [
+      "an ignored phrase is added",
+      (page) => page.state.set({ ignoredPhrases: [...page.state.get().ignoredPhrases, "a|b"] }),
+    ],
     ["the signed-in user changes", (page) => page.state.set({ signedInUser: { ...USER } })],
   ])("restarts with a full interval when %s", async (_, change) => {
     const w = mainWindow();

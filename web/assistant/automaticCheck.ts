@@ -18,7 +18,7 @@ function shouldRun(page: Page, state: WindowState): boolean {
 }
 
 /** One tick; every failure ends it silently. */
-export async function automaticTick(page: Page): Promise<void> {
+async function automaticTick(page: Page): Promise<void> {
   const { native, state } = page;
   if (state.get().settings.minimumConfidence > 0) return;
   try {
@@ -55,7 +55,9 @@ export function automaticCheckLoop(page: Page): () => void {
     }
     seen = state;
     clearInterval(timer);
-    timer = shouldRun(page, state) ? setInterval(() => void automaticTick(page), state.settings.frequencyMs) : undefined;
+    timer = shouldRun(page, state)
+      ? setInterval(() => void automaticTick(page), state.settings.frequencyMs)
+      : undefined;
   };
   const unsubscribe = page.state.subscribe(restart);
   restart();

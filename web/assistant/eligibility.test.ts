@@ -7,11 +7,28 @@ const NOW = Date.UTC(2026, 2, 2, 10, 0, 0);
 
 /** Settings under which both kinds of capture from "notes.exe" pass. */
 function open(change: Partial<AppSettings> = {}): AppSettings {
-  return { ...cloneDefaultSettings(), mode: "hybrid", contextConsent: true, autoConsent: true, allowApps: ["notes.exe"], ...change };
+  return {
+    ...cloneDefaultSettings(),
+    mode: "hybrid",
+    contextConsent: true,
+    autoConsent: true,
+    allowApps: ["notes.exe"],
+    ...change,
+  };
 }
 
 function capture(change: Partial<Capture> = {}): Capture {
-  return { app: "notes.exe", passage: "The results were very good.", start: 17, end: 26, sensitive: false, editable: true, createdAt: NOW, canApply: true, ...change };
+  return {
+    app: "notes.exe",
+    passage: "The results were very good.",
+    start: 17,
+    end: 26,
+    sensitive: false,
+    editable: true,
+    createdAt: NOW,
+    canApply: true,
+    ...change,
+  };
 }
 
 describe("isAppEligible", () => {
@@ -21,7 +38,13 @@ describe("isAppEligible", () => {
     ["an allowed app in hybrid", "notes.exe", {}, true, true],
     ["the automatic mode refuses manual captures", "notes.exe", { mode: "automatic" }, false, true],
     ["the manual mode refuses automatic captures", "notes.exe", { mode: "manual" }, true, false],
-    ["WindowsTerminal.exe", "WindowsTerminal.exe", { allowApps: ["windowsterminal.exe"], excludeApps: [] }, false, false],
+    [
+      "WindowsTerminal.exe",
+      "WindowsTerminal.exe",
+      { allowApps: ["windowsterminal.exe"], excludeApps: [] },
+      false,
+      false,
+    ],
     ["KeePassXC.exe", "KeePassXC.exe", { allowApps: ["keepassxc.exe"], excludeApps: [] }, false, false],
     ["PowerShell_ISE.exe", "PowerShell_ISE.exe", { allowApps: ["powershell_ise.exe"], excludeApps: [] }, false, false],
     ["CMD.EXE", "CMD.EXE", { allowApps: ["cmd.exe"], excludeApps: [] }, false, false],
@@ -32,7 +55,13 @@ describe("isAppEligible", () => {
     ["Firefox in any case", "FireFox", { allowApps: ["firefox"] }, true, false],
     ["allowApps compares whole names, lower-cased", "winword.exe", { allowApps: ["WINWORD.EXE"] }, true, true],
     ["an allowApps entry that is part of the name", "winword.exe", { allowApps: ["winword"] }, true, false],
-    ["an excludeApps entry inside the name", "winword.exe", { allowApps: ["winword.exe"], excludeApps: ["WORD"] }, false, false],
+    [
+      "an excludeApps entry inside the name",
+      "winword.exe",
+      { allowApps: ["winword.exe"], excludeApps: ["WORD"] },
+      false,
+      false,
+    ],
     ["the default entry term", "determined.exe", { allowApps: ["determined.exe"] }, false, false],
     ["an empty excludeApps entry", "notes.exe", { excludeApps: [""] }, true, true],
     ["no category", "notes.exe", { categories: [] }, true, false],
@@ -81,7 +110,11 @@ describe("isCaptureEligible", () => {
     ["a zero-width-joined family is one cluster", { passage: "👩\u200d👧!", start: 0, end: 2 }, false],
     ["a fractional offset", { start: 16.5 }, false],
     ["spaces, tabs and line breaks", { passage: "a \t\r\n\u000b\u000c b", start: 1, end: 7 }, false],
-    ["no-break and other blanks", { passage: "\u00a0\u1680\u2000\u200a\u2028\u2029\u202f\u205f\u3000\ufeff", start: 0, end: 10 }, false],
+    [
+      "no-break and other blanks",
+      { passage: "\u00a0\u1680\u2000\u200a\u2028\u2029\u202f\u205f\u3000\ufeff", start: 0, end: 10 },
+      false,
+    ],
     ["a letter with spaces around it", { passage: " a ", start: 0, end: 3 }, true],
     ["U+0085 is not blank", { passage: "\u0085", start: 0, end: 1 }, true],
     ["U+180E is not blank", { passage: "\u180e", start: 0, end: 1 }, true],
@@ -92,8 +125,12 @@ describe("isCaptureEligible", () => {
   });
 
   it("judges the app first, with the capture's kind", () => {
-    expect(isCaptureEligible(capture({ app: "chrome.exe" }), open({ allowApps: ["chrome.exe"] }), false, NOW)).toBe(true);
-    expect(isCaptureEligible(capture({ app: "chrome.exe" }), open({ allowApps: ["chrome.exe"] }), true, NOW)).toBe(false);
+    expect(isCaptureEligible(capture({ app: "chrome.exe" }), open({ allowApps: ["chrome.exe"] }), false, NOW)).toBe(
+      true,
+    );
+    expect(isCaptureEligible(capture({ app: "chrome.exe" }), open({ allowApps: ["chrome.exe"] }), true, NOW)).toBe(
+      false,
+    );
   });
 
   it("reads the clock when no time is given", () => {

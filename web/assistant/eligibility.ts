@@ -39,7 +39,8 @@ export function isAppEligible(app: string, settings: AppRules, automatic = false
 /** The offsets at which a grapheme cluster begins, and the text's length. */
 function graphemeBoundaries(text: string): Set<number> {
   const boundaries = new Set<number>([text.length]);
-  for (const { index } of new Intl.Segmenter(undefined, { granularity: "grapheme" }).segment(text)) boundaries.add(index);
+  for (const { index } of new Intl.Segmenter(undefined, { granularity: "grapheme" }).segment(text))
+    boundaries.add(index);
   return boundaries;
 }
 

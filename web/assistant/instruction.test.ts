@@ -15,7 +15,15 @@ describe("buildInstruction", () => {
   });
 
   it("names every preference in its place", () => {
-    expect(withSettings({ categories: ["sense"], register: "literary", genres: ["essay", "memoir"], intensity: 4, detail: "detailed" })).toBe(
+    expect(
+      withSettings({
+        categories: ["sense"],
+        register: "literary",
+        genres: ["essay", "memoir"],
+        intensity: 4,
+        detail: "detailed",
+      }),
+    ).toBe(
       "Preserve meaning, grammar and authorial voice. Consider sense. Register: literary. Genres: essay, memoir. " +
         "Intensity preference: 4. detailed explanations. Return only useful, natural, supported alternatives. Abstain when the original fits.",
     );
@@ -24,7 +32,9 @@ describe("buildInstruction", () => {
   it("cuts to 350 code units from the end, dropping the closing sentences first", () => {
     const text = withSettings({ genres: ["g".repeat(100), "h".repeat(100)] });
     expect(text).toHaveLength(350);
-    expect(text).toMatch(/^Preserve meaning, grammar and authorial voice\. Consider precision, repetition\. Register: natural\. Genres: g{100}, h{100}\. Intensity/);
+    expect(text).toMatch(
+      /^Preserve meaning, grammar and authorial voice\. Consider precision, repetition\. Register: natural\. Genres: g{100}, h{100}\. Intensity/,
+    );
     expect(text).not.toContain("Abstain");
   });
 

@@ -3,10 +3,25 @@ import { cloneDefaultSettings, type AppSettings } from "../settings/model";
 import type { Capture } from "./records";
 import { SuggestionRunner } from "./runner";
 
-const settings: AppSettings = { ...cloneDefaultSettings(), mode: "hybrid", contextConsent: true, autoConsent: true, allowApps: ["notes.exe"] };
+const settings: AppSettings = {
+  ...cloneDefaultSettings(),
+  mode: "hybrid",
+  contextConsent: true,
+  autoConsent: true,
+  allowApps: ["notes.exe"],
+};
 
 function capture(passage = "The results were very good.", start = 17, end = 26): Capture {
-  return { app: "notes.exe", passage, start, end, sensitive: false, editable: true, createdAt: Date.now(), canApply: true };
+  return {
+    app: "notes.exe",
+    passage,
+    start,
+    end,
+    sensitive: false,
+    editable: true,
+    createdAt: Date.now(),
+    canApply: true,
+  };
 }
 
 /** A task the test finishes by hand; it records the signal it was given. */
@@ -37,7 +52,9 @@ describe("SuggestionRunner", () => {
     const runner = new SuggestionRunner();
     const first = controllable();
     const running = runner.run("manual", capture(), settings, first.task);
-    await expect(runner.run("manual", { ...capture(), sensitive: true }, settings, immediate("x"))).rejects.toThrow("Text capture blocked by privacy or selection rules.");
+    await expect(runner.run("manual", { ...capture(), sensitive: true }, settings, immediate("x"))).rejects.toThrow(
+      "Text capture blocked by privacy or selection rules.",
+    );
     expect(first.started[0].aborted).toBe(false);
     expect(runner).toMatchObject({ generation: 1, manual: true });
     first.finish("kept");
@@ -62,7 +79,9 @@ describe("SuggestionRunner", () => {
     const manual = controllable();
     const running = runner.run("manual", capture(), settings, manual.task);
     const auto = controllable();
-    await expect(runner.run("automatic", capture("Another very good line.", 8, 17), settings, auto.task)).resolves.toBeNull();
+    await expect(
+      runner.run("automatic", capture("Another very good line.", 8, 17), settings, auto.task),
+    ).resolves.toBeNull();
     expect(auto.started).toHaveLength(0);
     expect(manual.started[0].aborted).toBe(false);
     manual.finish("manual");
@@ -82,14 +101,20 @@ describe("SuggestionRunner", () => {
 
   it.each<[string, (runner: SuggestionRunner) => Promise<unknown>]>([
     ["succeeded", (r) => r.run("automatic", capture(), settings, immediate("done"))],
-    ["was cancelled", async (r) => {
-      void r.run("automatic", capture(), settings, controllable().task);
-      r.cancel();
-    }],
-    ["was superseded by a manual run of it", async (r) => {
-      void r.run("automatic", capture(), settings, controllable().task);
-      await r.run("manual", capture(), settings, immediate("x"));
-    }],
+    [
+      "was cancelled",
+      async (r) => {
+        void r.run("automatic", capture(), settings, controllable().task);
+        r.cancel();
+      },
+    ],
+    [
+      "was superseded by a manual run of it",
+      async (r) => {
+        void r.run("automatic", capture(), settings, controllable().task);
+        await r.run("manual", capture(), settings, immediate("x"));
+      },
+    ],
   ])("does not send the last capture again automatically after it %s", async (_, before) => {
     const runner = new SuggestionRunner();
     await before(runner);
@@ -108,7 +133,11 @@ describe("SuggestionRunner", () => {
 
   it("forgets the last capture when its run fails while current, so it goes out again", async () => {
     const runner = new SuggestionRunner();
-    await expect(runner.run("automatic", capture(), settings, () => Promise.reject(new Error("Quillory took too long. Try again.")))).rejects.toThrow("too long");
+    await expect(
+      runner.run("automatic", capture(), settings, () =>
+        Promise.reject(new Error("Quillory took too long. Try again.")),
+      ),
+    ).rejects.toThrow("too long");
     expect(runner.last).toBe("");
     await expect(runner.run("automatic", capture(), settings, immediate("retried"))).resolves.toBe("retried");
   });

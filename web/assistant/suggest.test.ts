@@ -12,14 +12,46 @@ import { suggestForCapture } from "./suggest";
 
 afterEach(() => vi.restoreAllMocks());
 
-const OPEN: AppSettings = { ...cloneDefaultSettings(), mode: "hybrid", contextConsent: true, autoConsent: true, allowApps: ["notes.exe"], minimumConfidence: 0 };
+const OPEN: AppSettings = {
+  ...cloneDefaultSettings(),
+  mode: "hybrid",
+  contextConsent: true,
+  autoConsent: true,
+  allowApps: ["notes.exe"],
+  minimumConfidence: 0,
+};
 
 function capture(change: Partial<Capture> = {}): Capture {
-  return { app: "notes.exe", passage: "The results were very good.", start: 17, end: 26, sensitive: false, editable: true, createdAt: Date.now(), canApply: true, token: "t".repeat(43), ...change };
+  return {
+    app: "notes.exe",
+    passage: "The results were very good.",
+    start: 17,
+    end: 26,
+    sensitive: false,
+    editable: true,
+    createdAt: Date.now(),
+    canApply: true,
+    token: "t".repeat(43),
+    ...change,
+  };
 }
 
-const suggestion = (form: string) => ({ form, word: form, register: "neutral", definition: "d", effect: "e", example: "", limitation: "", replacement: form, senseId: form });
-const RESULT: AiResult = { id: "r1", summary: "Alternatives.", suggestions: [suggestion("excellent"), suggestion("superb")] };
+const suggestion = (form: string) => ({
+  form,
+  word: form,
+  register: "neutral",
+  definition: "d",
+  effect: "e",
+  example: "",
+  limitation: "",
+  replacement: form,
+  senseId: form,
+});
+const RESULT: AiResult = {
+  id: "r1",
+  summary: "Alternatives.",
+  suggestions: [suggestion("excellent"), suggestion("superb")],
+};
 
 function assistant(settings: Partial<AppSettings> = {}, token: string | null = TOKEN_A) {
   const setup = testPage({ assistant: true, token });
@@ -37,15 +69,34 @@ describe("suggestForCapture", () => {
     const done = suggestForCapture(a.page, shown, "manual");
     await vi.waitFor(() => expect(a.net.exchanges).toHaveLength(1));
 
-    expect(a.state()).toMatchObject({ currentCapture: shown, contextText: shown.passage, contextSelection: { start: 17, end: 26 }, busy: true, aiResult: null, statusText: "earlier" });
+    expect(a.state()).toMatchObject({
+      currentCapture: shown,
+      contextText: shown.passage,
+      contextSelection: { start: 17, end: 26 },
+      busy: true,
+      aiResult: null,
+      statusText: "earlier",
+    });
     expect(a.state().lastSent).toMatchObject({ tool: "refine", passage: shown.passage, at: expect.any(String) });
     const sent = a.net.exchanges[0];
     expect(sent.url).toMatch(/\/api\/native\/v1\/ai$/);
-    expect(sent.bodyText).toBe(JSON.stringify({ tool: "refine", passage: shown.passage, start: 17, end: 26, instruction: buildInstruction(OPEN) }));
+    expect(sent.bodyText).toBe(
+      JSON.stringify({
+        tool: "refine",
+        passage: shown.passage,
+        start: 17,
+        end: 26,
+        instruction: buildInstruction(OPEN),
+      }),
+    );
 
     answer.release();
     await done;
-    expect(a.state()).toMatchObject({ aiResult: RESULT, statusText: "Review a suggestion before applying it.", busy: false });
+    expect(a.state()).toMatchObject({
+      aiResult: RESULT,
+      statusText: "Review a suggestion before applying it.",
+      busy: false,
+    });
     expect(a.page.runner.manual).toBe(false);
     expect(a.releases()).toEqual([]);
   });
@@ -54,29 +105,75 @@ describe("suggestForCapture", () => {
     const a = assistant();
     a.net.reply(200, { id: "r2", message: "", suggestions: [] });
     await suggestForCapture(a.page, capture(), "manual");
-    expect(a.state()).toMatchObject({ statusText: "No supported improvement was found.", aiResult: { suggestions: [] } });
+    expect(a.state()).toMatchObject({
+      statusText: "No supported improvement was found.",
+      aiResult: { suggestions: [] },
+    });
   });
 
   it("withholds automatic suggestions while the minimum confidence is above 0, keeping the capture held", async () => {
     const a = assistant({ minimumConfidence: 0.05 });
     await suggestForCapture(a.page, capture(), "automatic");
-    expect(a.state()).toMatchObject({ statusText: "Automatic suggestions are withheld: this server does not report calibrated confidence.", busy: false, currentCapture: capture({ createdAt: expect.any(Number) }), lastSent: null });
+    expect(a.state()).toMatchObject({
+      statusText: "Automatic suggestions are withheld: this server does not report calibrated confidence.",
+      busy: false,
+      currentCapture: capture({ createdAt: expect.any(Number) }),
+      lastSent: null,
+    });
     expect(a.net.exchanges).toHaveLength(0);
     expect(a.releases()).toEqual([]);
   });
 
-  it.each<[string, "manual" | "automatic", Partial<Capture>, (a: ReturnType<typeof assistant>) => void, string, boolean]>([
-    ["an automatic capture the rules refuse", "automatic", { sensitive: true }, () => {}, "Text capture blocked by privacy or selection rules.", true],
-    ["a manual capture the rules refuse", "manual", { sensitive: true }, () => {}, "Text capture blocked by privacy or selection rules.", false],
-    ["an automatic request that fails", "automatic", {}, (a) => a.net.reply(503, { error: "Quillory is busy." }), "Quillory is busy.", true],
-    ["a manual request that fails", "manual", {}, (a) => a.net.fail(), "Cannot reach Quillory. Check your connection and try again.", false],
-  ])("shows the failure of %s, keeps the capture on display and releases only an automatic one", async (_, kind, change, script, message, released) => {
-    const a = assistant();
-    script(a);
-    await suggestForCapture(a.page, capture(change), kind);
-    expect(a.state()).toMatchObject({ statusText: message, busy: false, aiResult: null, currentCapture: expect.objectContaining({ app: "notes.exe" }) });
-    expect(a.releases()).toEqual(released ? [{ token: "t".repeat(43) }] : []);
-  });
+  it.each<
+    [string, "manual" | "automatic", Partial<Capture>, (a: ReturnType<typeof assistant>) => void, string, boolean]
+  >([
+    [
+      "an automatic capture the rules refuse",
+      "automatic",
+      { sensitive: true },
+      () => {},
+      "Text capture blocked by privacy or selection rules.",
+      true,
+    ],
+    [
+      "a manual capture the rules refuse",
+      "manual",
+      { sensitive: true },
+      () => {},
+      "Text capture blocked by privacy or selection rules.",
+      false,
+    ],
+    [
+      "an automatic request that fails",
+      "automatic",
+      {},
+      (a) => a.net.reply(503, { error: "Quillory is busy." }),
+      "Quillory is busy.",
+      true,
+    ],
+    [
+      "a manual request that fails",
+      "manual",
+      {},
+      (a) => a.net.fail(),
+      "Cannot reach Quillory. Check your connection and try again.",
+      false,
+    ],
+  ])(
+    "shows the failure of %s, keeps the capture on display and releases only an automatic one",
+    async (_, kind, change, script, message, released) => {
+      const a = assistant();
+      script(a);
+      await suggestForCapture(a.page, capture(change), kind);
+      expect(a.state()).toMatchObject({
+        statusText: message,
+        busy: false,
+        aiResult: null,
+        currentCapture: expect.objectContaining({ app: "notes.exe" }),
+      });
+      expect(a.releases()).toEqual(released ? [{ token: "t".repeat(43) }] : []);
+    },
+  );
 
   it("releases an automatic capture without a token by null, and sends nothing without an account", async () => {
     const a = assistant({}, null);
@@ -110,10 +207,19 @@ describe("suggestForCapture", () => {
     a.net.hang().reply(200, RESULT);
     const automatic = suggestForCapture(a.page, capture(), "automatic");
     await vi.waitFor(() => expect(a.net.exchanges).toHaveLength(1));
-    const manual = suggestForCapture(a.page, capture({ passage: "Another very good line.", start: 8, end: 17 }), "manual");
+    const manual = suggestForCapture(
+      a.page,
+      capture({ passage: "Another very good line.", start: 8, end: 17 }),
+      "manual",
+    );
     await Promise.all([automatic, manual]);
     expect(a.net.exchanges).toHaveLength(2);
-    expect(a.state()).toMatchObject({ aiResult: RESULT, statusText: "Review a suggestion before applying it.", busy: false, contextText: "Another very good line." });
+    expect(a.state()).toMatchObject({
+      aiResult: RESULT,
+      statusText: "Review a suggestion before applying it.",
+      busy: false,
+      contextText: "Another very good line.",
+    });
     expect(a.releases()).toEqual([]);
   });
 
@@ -161,13 +267,16 @@ describe("suggestForCapture", () => {
       vi.spyOn(document, "hasFocus").mockReturnValue(focused);
       return a;
     }
-    const notified = (a: ReturnType<typeof assistant>) => a.bridge!.commands("plugin:notification|notify").map((c) => c.args);
+    const notified = (a: ReturnType<typeof assistant>) =>
+      a.bridge!.commands("plugin:notification|notify").map((c) => c.args);
 
     it("comes for suggestions that arrive while the window lacks focus, without the captured text", async () => {
       const a = notifying({ notifications: true }, false);
       a.net.reply(200, RESULT);
       await suggestForCapture(a.page, capture(), "manual");
-      await vi.waitFor(() => expect(notified(a)).toEqual([{ options: { title: "Quillory", body: "A suggestion is ready to review." } }]));
+      await vi.waitFor(() =>
+        expect(notified(a)).toEqual([{ options: { title: "Quillory", body: "A suggestion is ready to review." } }]),
+      );
     });
 
     it.each<[string, Partial<AppSettings>, boolean, AiResult]>([
@@ -188,7 +297,9 @@ describe("suggestForCapture", () => {
       a.net.reply(200, RESULT);
       await suggestForCapture(a.page, capture(), "manual");
       await new Promise((r) => setTimeout(r, 0));
-      expect(a.bridge!.calls.map((c) => c.command).filter((c) => c.startsWith("plugin:notification"))).toEqual(["plugin:notification|is_permission_granted"]);
+      expect(a.bridge!.calls.map((c) => c.command).filter((c) => c.startsWith("plugin:notification"))).toEqual([
+        "plugin:notification|is_permission_granted",
+      ]);
     });
   });
 });

@@ -38,7 +38,13 @@ export async function suggestForCapture(page: Page, capture: Capture, kind: Capt
       result = await page.runner.run(kind, capture, settings, (signal) =>
         ai(
           page.client,
-          { tool: "refine", passage: capture.passage, start: capture.start, end: capture.end, instruction: buildInstruction(settings) },
+          {
+            tool: "refine",
+            passage: capture.passage,
+            start: capture.start,
+            end: capture.end,
+            instruction: buildInstruction(settings),
+          },
           signal,
         ),
       );

@@ -7,7 +7,7 @@ import type { PkcePair } from "../service/records";
 type NoArguments = Record<never, never>;
 
 /** Each command's arguments and the reply it resolves with. */
-export interface Commands {
+interface Commands {
   apply_text: { args: { replacement: string; undo: boolean }; reply: unknown };
   capture_text: { args: { kind: CaptureKind }; reply: Capture };
   clear_capture: { args: { token?: string | null }; reply: null };

@@ -50,21 +50,24 @@ describe("the desktop object's calls", () => {
   it.each([
     ["queued before the channel connects", true],
     ["made once it is connected", false],
-  ])("%s: one whose arguments are not JSON fails alone, and the calls around it are sent and answered", async (_, early) => {
-    const { desktop, sent, connect, answer } = loadDesktopObject();
-    if (!early) connect();
-    const before = desktop.invoke("native_status", {});
-    const refused = UNSENDABLE.map(([, args]) => desktop.invoke("settings_set", args));
-    const after = desktop.invoke("settings_get");
-    if (early) connect();
+  ])(
+    "%s: one whose arguments are not JSON fails alone, and the calls around it are sent and answered",
+    async (_, early) => {
+      const { desktop, sent, connect, answer } = loadDesktopObject();
+      if (!early) connect();
+      const before = desktop.invoke("native_status", {});
+      const refused = UNSENDABLE.map(([, args]) => desktop.invoke("settings_set", args));
+      const after = desktop.invoke("settings_get");
+      if (early) connect();
 
-    for (const failure of refused) await expect(failure).rejects.toBe("Invalid command arguments");
-    expect(sent.map((call) => [call.name, call.json])).toEqual([
-      ["native_status", "{}"],
-      ["settings_get", "{}"],
-    ]);
-    sent.forEach(answer);
-    await expect(before).resolves.toEqual({ command: "native_status" });
-    await expect(after).resolves.toEqual({ command: "settings_get" });
-  });
+      for (const failure of refused) await expect(failure).rejects.toBe("Invalid command arguments");
+      expect(sent.map((call) => [call.name, call.json])).toEqual([
+        ["native_status", "{}"],
+        ["settings_get", "{}"],
+      ]);
+      sent.forEach(answer);
+      await expect(before).resolves.toEqual({ command: "native_status" });
+      await expect(after).resolves.toEqual({ command: "settings_get" });
+    },
+  );
 });

@@ -17,10 +17,30 @@ describe("the native side inside the program", () => {
 
   it.each<[string, (n: ReturnType<typeof createNative>) => Promise<unknown>, string, Record<string, unknown>]>([
     ["emit", (n) => n.emit("quillory:logout", true), "plugin:event|emit", { event: "quillory:logout", payload: true }],
-    ["emitTo", (n) => n.emitTo("assistant", "quillory:auto", { app: "notes" } as Capture), "plugin:event|emit_to", { target: { kind: "AnyLabel", label: "assistant" }, event: "quillory:auto", payload: { app: "notes" } }],
-    ["openUrl", (n) => n.openUrl("https://quillory.app/privacy"), "plugin:opener|open_url", { url: "https://quillory.app/privacy" }],
-    ["requestNotificationPermission", (n) => n.requestNotificationPermission(), "plugin:notification|request_permission", {}],
-    ["notify", (n) => n.notify("Quillory", "A suggestion is ready to review."), "plugin:notification|notify", { options: { title: "Quillory", body: "A suggestion is ready to review." } }],
+    [
+      "emitTo",
+      (n) => n.emitTo("assistant", "quillory:auto", { app: "notes" } as Capture),
+      "plugin:event|emit_to",
+      { target: { kind: "AnyLabel", label: "assistant" }, event: "quillory:auto", payload: { app: "notes" } },
+    ],
+    [
+      "openUrl",
+      (n) => n.openUrl("https://quillory.app/privacy"),
+      "plugin:opener|open_url",
+      { url: "https://quillory.app/privacy" },
+    ],
+    [
+      "requestNotificationPermission",
+      (n) => n.requestNotificationPermission(),
+      "plugin:notification|request_permission",
+      {},
+    ],
+    [
+      "notify",
+      (n) => n.notify("Quillory", "A suggestion is ready to review."),
+      "plugin:notification|notify",
+      { options: { title: "Quillory", body: "A suggestion is ready to review." } },
+    ],
     ["setAutostart on", (n) => n.setAutostart(true), "plugin:autostart|enable", {}],
     ["setAutostart off", (n) => n.setAutostart(false), "plugin:autostart|disable", {}],
   ])("%s sends its framework command", async (_, call, command, args) => {
@@ -41,14 +61,20 @@ describe("the native side inside the program", () => {
     const seen: unknown[] = [];
     const unlisten = await native.listen("quillory:error", (payload) => seen.push(payload));
     const listen = bridge.calls[0];
-    expect(listen).toEqual({ command: "plugin:event|listen", args: { event: "quillory:error", target: { kind: "Any" }, handler: expect.any(Number) } });
+    expect(listen).toEqual({
+      command: "plugin:event|listen",
+      args: { event: "quillory:error", target: { kind: "Any" }, handler: expect.any(Number) },
+    });
 
     bridge.deliver("quillory:error", "Native input unavailable");
     bridge.deliver("quillory:pause", true);
     await unlisten();
     bridge.deliver("quillory:error", "late");
     expect(seen).toEqual(["Native input unavailable"]);
-    expect(bridge.calls[1]).toEqual({ command: "plugin:event|unlisten", args: { event: "quillory:error", eventId: expect.any(Number) } });
+    expect(bridge.calls[1]).toEqual({
+      command: "plugin:event|unlisten",
+      args: { event: "quillory:error", eventId: expect.any(Number) },
+    });
   });
 });
 
@@ -71,9 +97,21 @@ describe("a failed call", () => {
   const outside = () => createNative(null);
   it.each<[string, () => Promise<unknown>, string]>([
     ["a native failure inside the program", () => inside().invoke("copy_text", { text: "x" }), "Text too long"],
-    ["a command outside the program", () => outside().invoke("copy_text", { text: "x" }), "This action requires the installed Quillory app."],
-    ["a subscription outside the program", () => outside().listen("quillory:logout", () => {}), "This action requires the installed Quillory app."],
-    ["an event outside the program", () => outside().emit("quillory:logout", true), "This action requires the installed Quillory app."],
+    [
+      "a command outside the program",
+      () => outside().invoke("copy_text", { text: "x" }),
+      "This action requires the installed Quillory app.",
+    ],
+    [
+      "a subscription outside the program",
+      () => outside().listen("quillory:logout", () => {}),
+      "This action requires the installed Quillory app.",
+    ],
+    [
+      "an event outside the program",
+      () => outside().emit("quillory:logout", true),
+      "This action requires the installed Quillory app.",
+    ],
   ])("reaches the page as its plain text: %s", async (_, call, text) => {
     await expect(call()).rejects.toBe(text);
   });
@@ -98,7 +136,10 @@ describe("subscribeInOrder", () => {
     return { bridge, confirm, asked: () => requested };
   }
 
-  const events = (["quillory:logout", "quillory:pause", "quillory:settings"] as const).map((event) => ({ event, handler: () => {} }));
+  const events = (["quillory:logout", "quillory:pause", "quillory:settings"] as const).map((event) => ({
+    event,
+    handler: () => {},
+  }));
 
   it("asks for each subscription only after the previous one is confirmed", async () => {
     const { bridge, confirm, asked } = slowDesktop();

@@ -6,7 +6,8 @@ import type { CommandArgs, CommandName, CommandReply, EventName, Events } from "
 export type Unlisten = () => Promise<void>;
 
 /** A command's argument object, which may be left out when every key is optional. */
-type ArgumentsOf<C extends CommandName> = Partial<CommandArgs<C>> extends CommandArgs<C> ? [args?: CommandArgs<C>] : [args: CommandArgs<C>];
+type ArgumentsOf<C extends CommandName> =
+  Partial<CommandArgs<C>> extends CommandArgs<C> ? [args?: CommandArgs<C>] : [args: CommandArgs<C>];
 
 export interface Native {
   readonly isDesktop: boolean;
@@ -34,7 +35,7 @@ function pagePermission(): NotificationPermission {
 
 export function createNative(bridge: DesktopBridge | null): Native {
   // The program rejects with the plain text; outside it the same form, so callers see one.
-  const invoke = <T,>(command: string, args: object = {}): Promise<T> =>
+  const invoke = <T>(command: string, args: object = {}): Promise<T> =>
     bridge ? (bridge.invoke(command, args) as Promise<T>) : Promise.reject(NOT_INSTALLED);
 
   return {

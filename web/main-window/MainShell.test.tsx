@@ -12,14 +12,21 @@ afterEach(cleanup);
 const connect = () => screen.getByRole<HTMLButtonElement>("button", { name: "Connect account" });
 const status = () => screen.getByRole("status");
 const nav = () => within(screen.getByRole("navigation", { name: "Primary navigation" }));
-const go = (section: string) => fireEvent.click(nav().getByRole("button", { name: new RegExp(`${section.replace("&", "\\&")}$`) }));
+const go = (section: string) =>
+  fireEvent.click(nav().getByRole("button", { name: new RegExp(`${section.replace("&", "\\&")}$`) }));
 
 describe("the frame", () => {
   it("offers the seven sections with their signs, marks the current one, and starts on Discover", async () => {
     await mainWindow({ signedIn: false });
     const entries = nav().getAllByRole("button");
     expect(entries.map((b) => b.textContent)).toEqual([
-      "◈Discover", "▤Library", "◷Learn", "✦Mood & Intensity", "⇄Word Comparison", "⌁Writing Studio", "⚙Settings",
+      "◈Discover",
+      "▤Library",
+      "◷Learn",
+      "✦Mood & Intensity",
+      "⇄Word Comparison",
+      "⌁Writing Studio",
+      "⚙Settings",
     ]);
     expect(entries.map((b) => b.getAttribute("aria-current"))).toEqual(["page", null, null, null, null, null, null]);
     expect(screen.getByRole("banner").firstChild!.textContent).toBe("Discover");
@@ -31,7 +38,11 @@ describe("the frame", () => {
     ["Learn", "Make good words your own.", "Your vocabulary, connected to the way you write."],
     ["Mood & Intensity", "Mood & Intensity", "Your vocabulary, connected to the way you write."],
     ["Word Comparison", "Word Comparison", "Your vocabulary, connected to the way you write."],
-    ["Writing Studio", "Keep your voice. Find your words.", "Select a phrase for a precise, sense-aware alternative. Every edit stays yours."],
+    [
+      "Writing Studio",
+      "Keep your voice. Find your words.",
+      "Select a phrase for a precise, sense-aware alternative. Every edit stays yours.",
+    ],
     ["Settings", "Settings", "Your vocabulary, connected to the way you write."],
   ])("%s shows its heading and introduction", async (section, heading, intro) => {
     await mainWindow({ signedIn: false });
@@ -54,8 +65,18 @@ describe("the frame", () => {
   });
 
   it.each<[string, { desktop: boolean; signedIn: boolean }, string | null, boolean]>([
-    ["outside the program", { desktop: false, signedIn: false }, "Interface preview. Account credentials and system text access require the installed desktop app.", true],
-    ["signed out in the program", { desktop: true, signedIn: false }, "Connect your existing Quillory account to search, sync your library and use AI.", false],
+    [
+      "outside the program",
+      { desktop: false, signedIn: false },
+      "Interface preview. Account credentials and system text access require the installed desktop app.",
+      true,
+    ],
+    [
+      "signed out in the program",
+      { desktop: true, signedIn: false },
+      "Connect your existing Quillory account to search, sync your library and use AI.",
+      false,
+    ],
     ["signed in", { desktop: true, signedIn: true }, null, false],
   ])("%s shows the right notice", async (_, options, notice, connectDisabled) => {
     await mainWindow(options);

@@ -28,9 +28,16 @@ function Notice() {
   const page = usePage();
   const signedIn = useWindowState((state) => state.signedInUser !== null);
   if (!page.native.isDesktop) {
-    return <div className="notice">Interface preview. Account credentials and system text access require the installed desktop app.</div>;
+    return (
+      <div className="notice">
+        Interface preview. Account credentials and system text access require the installed desktop app.
+      </div>
+    );
   }
-  if (!signedIn) return <div className="notice">Connect your existing Quillory account to search, sync your library and use AI.</div>;
+  if (!signedIn)
+    return (
+      <div className="notice">Connect your existing Quillory account to search, sync your library and use AI.</div>
+    );
   return null;
 }
 

@@ -35,7 +35,12 @@ export function Sidebar() {
       <p className="eyebrow">YOUR WRITING COMPANION</p>
       <nav aria-label="Primary navigation">
         {sections.map(({ name, sign }) => (
-          <button key={name} type="button" aria-current={name === current ? "page" : undefined} onClick={() => navigate(page, name)}>
+          <button
+            key={name}
+            type="button"
+            aria-current={name === current ? "page" : undefined}
+            onClick={() => navigate(page, name)}
+          >
             <span className="sign">{sign}</span>
             {name}
           </button>

@@ -17,8 +17,14 @@ export const firstSection: SectionName = "Discover";
 const DEFAULT_INTRO = "Your vocabulary, connected to the way you write.";
 
 const headings: Partial<Record<SectionName, { heading: string; intro: string }>> = {
-  Discover: { heading: "Find the word you mean.", intro: "Search by meaning, explore a mood, or discover a word worth keeping." },
-  "Writing Studio": { heading: "Keep your voice. Find your words.", intro: "Select a phrase for a precise, sense-aware alternative. Every edit stays yours." },
+  Discover: {
+    heading: "Find the word you mean.",
+    intro: "Search by meaning, explore a mood, or discover a word worth keeping.",
+  },
+  "Writing Studio": {
+    heading: "Keep your voice. Find your words.",
+    intro: "Select a phrase for a precise, sense-aware alternative. Every edit stays yours.",
+  },
   Learn: { heading: "Make good words your own.", intro: DEFAULT_INTRO },
 };
 

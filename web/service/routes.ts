@@ -62,7 +62,8 @@ export async function poll(
       authenticated: false,
     }).then((answer) => (answer !== null && typeof answer === "object" ? answer : {}));
   } catch (failure) {
-    if (failure instanceof ServiceError && failure.status === 429) return { pending: true, waitSeconds: Math.max(1, failure.retryAfter) };
+    if (failure instanceof ServiceError && failure.status === 429)
+      return { pending: true, waitSeconds: Math.max(1, failure.retryAfter) };
     throw failure;
   }
   if (signal?.aborted) throw makeAbortError();
@@ -99,7 +100,12 @@ export function ai(client: ServiceClient, body: AiRequest, signal?: AbortSignal)
   return request<AiResult>(client, "ai", { method: "POST", body, signal, reply: replies.aiResult });
 }
 
-export function feedback(client: ServiceClient, id: string | number, index: number, reason: FeedbackReason): Promise<unknown> {
+export function feedback(
+  client: ServiceClient,
+  id: string | number,
+  index: number,
+  reason: FeedbackReason,
+): Promise<unknown> {
   return request(client, "ai", { method: "PATCH", body: { id, index, reason } });
 }
 

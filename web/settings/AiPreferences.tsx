@@ -22,13 +22,18 @@ export function AiPreferences() {
   const load = () =>
     runAction(page, async () => {
       const preferences = await accountPreferences(client);
-      if (hasPreferences(preferences)) await saveSettings(page, mergeAccountPreferences(state.get().settings, preferences));
+      if (hasPreferences(preferences))
+        await saveSettings(page, mergeAccountPreferences(state.get().settings, preferences));
     });
 
   return (
     <>
       <h2>AI preferences</h2>
-      <SettingChoice label="Register" setting="register" options={["natural", "formal", "literary", "conversational"]} />
+      <SettingChoice
+        label="Register"
+        setting="register"
+        options={["natural", "formal", "literary", "conversational"]}
+      />
       <SettingList label="Genres" setting="genres" />
       <SettingChoice label="Explanation detail" setting="detail" options={["brief", "detailed"]} />
       <SettingNumber label="Maximum alternatives" setting="count" min={1} max={5} />

@@ -23,8 +23,16 @@ export function Application() {
   return (
     <>
       <h2>Application</h2>
-      <CheckBox label="Keep running in the tray after closing" checked={settings.background} onChange={(on) => void keepInTray(on)} />
-      <CheckBox label="Start with the computer" checked={settings.autostart} onChange={(on) => void startWithComputer(on)} />
+      <CheckBox
+        label="Keep running in the tray after closing"
+        checked={settings.background}
+        onChange={(on) => void keepInTray(on)}
+      />
+      <CheckBox
+        label="Start with the computer"
+        checked={settings.autostart}
+        onChange={(on) => void startWithComputer(on)}
+      />
       <SettingChoice label="Theme" setting="theme" options={["system", "light", "dark"]} />
       <p>Language: English. Notifications follow your system preferences.</p>
       <div className="actions">

@@ -42,8 +42,8 @@ export function PrivacySupport() {
         ))}
       </div>
       <p>
-        Password fields are always blocked. Browser automatic monitoring is excluded by default to avoid duplicate extension
-        suggestions. No keystroke logger is installed.
+        Password fields are always blocked. Browser automatic monitoring is excluded by default to avoid duplicate
+        extension suggestions. No keystroke logger is installed.
       </p>
       <details>
         <summary>View last text sent during this session</summary>

@@ -12,7 +12,8 @@ async function settingsPage(options: Parameters<typeof mainWindow>[0] = {}) {
   const setup = await mainWindow({ signedIn: false, ...options });
   fireEvent.click(screen.getByRole("button", { name: /Settings$/ }));
   const lastSaved = () => setup.saved.at(-1)?.settings as AppSettings;
-  const broadcasts = () => setup.bridge?.commands("plugin:event|emit").filter((c) => c.args.event === "quillory:settings") ?? [];
+  const broadcasts = () =>
+    setup.bridge?.commands("plugin:event|emit").filter((c) => c.args.event === "quillory:settings") ?? [];
   return { ...setup, lastSaved, broadcasts };
 }
 
@@ -50,7 +51,13 @@ describe("the inputs write what their rules make of the typing, and show what wa
     ["Excluded apps", "keepass, notes", "excludeApps", ["keepass", "notes"], "keepass, notes"],
     ["Excluded apps", "keepass, ,  notes ,", "excludeApps", ["keepass", "notes"], "keepass, notes"],
     ["Excluded apps", "k,", "excludeApps", ["k"], "k"],
-    ["Allowed app process names / bundle IDs", "notes,com.example.mail ", "allowApps", ["notes", "com.example.mail"], "notes, com.example.mail"],
+    [
+      "Allowed app process names / bundle IDs",
+      "notes,com.example.mail ",
+      "allowApps",
+      ["notes", "com.example.mail"],
+      "notes, com.example.mail",
+    ],
     ["Genres", "essay,, poetry", "genres", ["essay", "poetry"], "essay, poetry"],
     ["Shortcut", " Alt+Q ", "shortcut", " Alt+Q ", " Alt+Q "],
   ])("%s: %j typed key by key stores %s %j and shows the typing, then %j", async (label, typed, key, stored, shown) => {
@@ -110,7 +117,9 @@ describe("the inputs write what their rules make of the typing, and show what wa
 
   it("records the disclosure when context access is allowed", async () => {
     const { lastSaved } = await settingsPage();
-    fireEvent.click(field("Allow selected text and nearby context from other apps to be sent to Quillory and OpenAI for AI analysis"));
+    fireEvent.click(
+      field("Allow selected text and nearby context from other apps to be sent to Quillory and OpenAI for AI analysis"),
+    );
     await settle();
     expect(lastSaved()).toMatchObject({ contextConsent: true, aiDisclosureVersion: 1 });
   });
@@ -152,7 +161,9 @@ describe("the buttons", () => {
     const { lastSaved, broadcasts } = await settingsPage({ signedIn: true, service });
 
     await click("Sync preferences");
-    expect(service.sent("POST preferences")).toEqual([{ register: "natural", genres: [], intensity: null, detail: "brief", count: 3 }]);
+    expect(service.sent("POST preferences")).toEqual([
+      { register: "natural", genres: [], intensity: null, detail: "brief", count: 3 },
+    ]);
     expect(status()).toBe("AI preferences synced. Privacy permissions stay on this device.");
 
     await click("Load account preferences");
@@ -191,7 +202,10 @@ describe("the buttons", () => {
     fireEvent.click(field("Keep running in the tray after closing"));
     await settle();
     expect(lastSaved()).toMatchObject({ autostart: true, background: true });
-    expect(broadcasts().map((b) => b.args.payload)).toMatchObject([{ autostart: true, background: false }, { autostart: true, background: true }]);
+    expect(broadcasts().map((b) => b.args.payload)).toMatchObject([
+      { autostart: true, background: false },
+      { autostart: true, background: true },
+    ]);
   });
 
   describe("Enable notifications", () => {
@@ -239,6 +253,8 @@ describe("the buttons", () => {
     const before = bridge!.commands("clear_capture").length;
     await click("Clear local context");
     expect(bridge!.commands("clear_capture").length).toBe(before + 1);
-    expect(status()).toBe("Local context cleared. Server feedback and security records follow the existing retention policy.");
+    expect(status()).toBe(
+      "Local context cleared. Server feedback and security records follow the existing retention policy.",
+    );
   });
 });

@@ -17,7 +17,13 @@ function Categories() {
           key={category}
           label={category}
           checked={categories.includes(category)}
-          onChange={(ticked) => void updateSetting(page, "categories", toggleCategory(page.state.get().settings.categories, category, ticked))}
+          onChange={(ticked) =>
+            void updateSetting(
+              page,
+              "categories",
+              toggleCategory(page.state.get().settings.categories, category, ticked),
+            )
+          }
         />
       ))}
     </>
@@ -42,14 +48,14 @@ export function WritingAssistance() {
     <section>
       <h2>Writing assistance</h2>
       <p>
-        External assistance can read up to 400 characters around your selection in supported fields. It sends that context and
-        your preferences to Quillory and OpenAI. Password fields are blocked, but sensitive information cannot always be
-        identified. Uncheck context access or use Pause to stop further analysis.
+        External assistance can read up to 400 characters around your selection in supported fields. It sends that
+        context and your preferences to Quillory and OpenAI. Password fields are blocked, but sensitive information
+        cannot always be identified. Uncheck context access or use Pause to stop further analysis.
       </p>
       <SettingChoice label="Assistance mode" setting="mode" options={["manual", "automatic", "hybrid"]} />
       <p className="muted">
-        Manual uses your shortcut. Automatic checks nearby wording in allowed apps. Hybrid also enables the manual shortcut;
-        manual requests take priority.
+        Manual uses your shortcut. Automatic checks nearby wording in allowed apps. Hybrid also enables the manual
+        shortcut; manual requests take priority.
       </p>
       <SettingCheck
         label="Allow selected text and nearby context from other apps to be sent to Quillory and OpenAI for AI analysis"
@@ -60,11 +66,21 @@ export function WritingAssistance() {
       <Categories />
       <SettingList label="Allowed app process names / bundle IDs" setting="allowApps" />
       <SettingList label="Excluded apps" setting="excludeApps" />
-      <SettingChoice label="Preferred action" setting="preferredAction" options={[["preview", "Preview"], ["copy", "Copy"]]} />
+      <SettingChoice
+        label="Preferred action"
+        setting="preferredAction"
+        options={[
+          ["preview", "Preview"],
+          ["copy", "Copy"],
+        ]}
+      />
       <SettingChoice
         label="Floating panel"
         setting="floating"
-        options={[["corner", "Screen corner"], ["near-selection", "Near selection when available"]]}
+        options={[
+          ["corner", "Screen corner"],
+          ["near-selection", "Near selection when available"],
+        ]}
       />
       <p>Near-selection placement uses an available text anchor; otherwise the assistant opens in a screen corner.</p>
       <SettingText label="Shortcut" setting="shortcut" />
@@ -75,8 +91,8 @@ export function WritingAssistance() {
       <SettingNumber label="Idle delay (milliseconds)" setting="delayMs" min={500} />
       <SettingNumber label="Minimum calibrated confidence" setting="minimumConfidence" min={0} max={1} step={0.05} />
       <p className="muted">
-        The current backend does not provide calibrated confidence. A value above zero withholds automatic suggestions. Zero
-        permits reviewed suggestions without a confidence claim.
+        The current backend does not provide calibrated confidence. A value above zero withholds automatic suggestions.
+        Zero permits reviewed suggestions without a confidence claim.
       </p>
       <div className="actions">
         <button type="button" onClick={() => void checkAccessibility()}>

@@ -16,7 +16,11 @@ function useSetting<K extends keyof AppSettings>(key: K): [AppSettings[K], (valu
 }
 
 /** A choice list; each option is a value, or a value with its own text. */
-export function SettingChoice(props: { label: string; setting: KeysOf<string>; options: readonly (string | [string, string])[] }) {
+export function SettingChoice(props: {
+  label: string;
+  setting: KeysOf<string>;
+  options: readonly (string | [string, string])[];
+}) {
   const [value, write] = useSetting(props.setting);
   return (
     <label>

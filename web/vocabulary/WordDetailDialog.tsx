@@ -8,7 +8,7 @@ import { runAction } from "../session/runAction";
 import { trapTab } from "./focusTrap";
 
 /** `saveWord`: into the library as a word being learned; the library is not loaded again. */
-export async function saveWord(page: Page, entry: WordEntry): Promise<void> {
+async function saveWord(page: Page, entry: WordEntry): Promise<void> {
   await mutate(page.client, { action: "word", wordId: entry.id, status: "Learning" });
   page.state.set({ statusText: "Saved to your library." });
 }
@@ -60,7 +60,11 @@ function Practice({ entry }: { entry: WordEntry }) {
     <>
       <label>
         Practice a sentence
-        <textarea maxLength={2000} value={sentence} onChange={(event) => page.state.set({ practiceSentence: event.target.value })} />
+        <textarea
+          maxLength={2000}
+          value={sentence}
+          onChange={(event) => page.state.set({ practiceSentence: event.target.value })}
+        />
       </label>
       <button type="button" onClick={() => void check()}>
         Check sentence
@@ -96,7 +100,14 @@ export function WordDetailDialog() {
 
   return (
     <div className="modal-backdrop">
-      <section className="word-detail" role="dialog" aria-modal="true" aria-label={entry.word} ref={dialog} onKeyDown={keys}>
+      <section
+        className="word-detail"
+        role="dialog"
+        aria-modal="true"
+        aria-label={entry.word}
+        ref={dialog}
+        onKeyDown={keys}
+      >
         <div className="row">
           <p className="eyebrow">YOUR VOCABULARY</p>
           <button type="button" ref={close} onClick={shut}>

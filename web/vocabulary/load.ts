@@ -6,7 +6,11 @@ import { daily, personal, profile, search } from "../service/routes";
 export async function loadSearch(page: Page, searchPage: number): Promise<void> {
   const { query, activeFilters } = page.state.get();
   const reply = await search(page.client, query, searchPage, activeFilters);
-  page.state.set({ searchWords: reply.hits.map((hit) => hit.word), searchTotal: reply.total, searchFacets: reply.facets });
+  page.state.set({
+    searchWords: reply.hits.map((hit) => hit.word),
+    searchTotal: reply.total,
+    searchFacets: reply.facets,
+  });
 }
 
 /** `submitSearch`: the first page of what was typed. */
