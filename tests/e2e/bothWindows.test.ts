@@ -2,50 +2,24 @@
 // and a restart keep what was set in the main window), and the session, which ends in both at
 // once (a refused token in the assistant window, a sign-out whose revocation is slow).
 import type { ChildProcess } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { StandInBrowser } from "./support/browser";
+import { afterEach, describe, expect, it } from "vitest";
 import * as dom from "./support/dom";
 import { statusReads } from "./support/dom";
-import { clearStoredToken, storedToken } from "./support/keyring";
+import { storedToken } from "./support/keyring";
 import { openSection, signIn } from "./support/mainWindow";
-import { Program } from "./support/program";
 import { readSettings, writeSettings } from "./support/settingsFile";
-import { StandInService, type Recorded, type Reply } from "./support/service";
+import type { Recorded, Reply } from "./support/service";
 import * as data from "./support/service-data";
 import { startStandInNotifications, stop } from "./support/session_bus";
-import { TargetField } from "./support/targetField";
 import { ASSISTANT_TITLE } from "./support/windows";
+import { programPerTest } from "./support/programPerTest";
 import * as x11 from "./support/x11";
 
-let service: StandInService;
-let browser: StandInBrowser;
-let target: TargetField;
-let configHome: string;
-let program: Program | null = null;
+const fixture = programPerTest({ app: "notes.exe", text: "The results were very good.", start: 17, end: 26 });
 
-beforeAll(async () => {
-  service = await StandInService.start();
-});
-afterAll(() => service.stop());
-beforeEach(() => {
-  browser = StandInBrowser.create();
-  target = TargetField.create({ app: "notes.exe", text: "The results were very good.", start: 17, end: 26 });
-  configHome = mkdtempSync(join(tmpdir(), "quillory-e2e-"));
-});
-afterEach(async () => {
-  clearStoredToken();
-  await program?.stop();
-  program = null;
-  browser.remove();
-  target.remove();
-  rmSync(configHome, { recursive: true, force: true });
-});
-
-const storedSettings = () => readSettings(configHome);
+const storedSettings = () => readSettings(fixture.configHome);
 
 /** Starts the program on these settings, or starts it again on the file as it stands. */
 async function run(
@@ -53,11 +27,9 @@ async function run(
   env: Record<string, string> = {},
 ): Promise<{ main: Page; assistant: Page }> {
   if (settings) {
-    writeSettings(configHome, settings);
+    writeSettings(fixture.configHome, settings);
   }
-  await program?.stop();
-  program = await Program.start({ configHome, env: { ...browser.env, ...target.env, ...env } });
-  return program.pages();
+  return fixture.start(env);
 }
 
 const checked = (main: Page, label: string) =>
@@ -69,9 +41,9 @@ const checked = (main: Page, label: string) =>
   );
 
 const visibleAssistant = () => x11.windowsTitled(ASSISTANT_TITLE, true).length > 0;
-const captures = () => target.commands().filter((c) => c === "capture").length;
+const captures = () => fixture.target.commands().filter((c) => c === "capture").length;
 const refinements = (): Recorded[] =>
-  service.received("POST /api/native/v1/ai").filter((r) => (r.json as { tool?: string })?.tool === "refine");
+  fixture.service.received("POST /api/native/v1/ai").filter((r) => (r.json as { tool?: string })?.tool === "refine");
 
 describe("settings changed in the main window", () => {
   let notifier: ChildProcess | null = null;
@@ -85,9 +57,9 @@ describe("settings changed in the main window", () => {
     { timeout: 120_000 },
     async () => {
       // The notification service on the run's own bus, beside the keyring that holds the account.
-      notifier = await startStandInNotifications(join(configHome, "notifications.jsonl"), {});
+      notifier = await startStandInNotifications(join(fixture.configHome, "notifications.jsonl"), {});
       let { main, assistant } = await run({ background: true, contextConsent: true });
-      await signIn(service, main, assistant);
+      await signIn(fixture.service, main, assistant);
       await openSection(main, "Settings");
 
       await dom.click(main, "label.check", "Keep running in the tray after closing");
@@ -149,10 +121,10 @@ describe("a session that ends in one window", () => {
 
   it("ends in both when the service refuses the token in the assistant window", { timeout: 120_000 }, async () => {
     const { main, assistant } = await run(AUTOMATIC);
-    const token = await signIn(service, main, assistant);
+    const token = await signIn(fixture.service, main, assistant);
     await x11.waitFor("an automatic capture", () => captures() > 0, 25_000);
 
-    service.revoke(token);
+    fixture.service.revoke(token);
     x11.key("ctrl+shift+m");
     await dom.waitForText(main, "button", "Connect account");
     expect(storedToken()).toBeNull();
@@ -166,16 +138,16 @@ describe("a session that ends in one window", () => {
     { timeout: 120_000 },
     async () => {
       const { main, assistant } = await run(AUTOMATIC);
-      const token = await signIn(service, main, assistant);
+      const token = await signIn(fixture.service, main, assistant);
       await x11.waitFor("an automatic capture", () => captures() > 0, 25_000);
       let answer: (reply: Reply) => void = () => {};
-      service.on("POST /api/native/v1/logout", () => new Promise<Reply>((resolve) => (answer = resolve)));
+      fixture.service.on("POST /api/native/v1/logout", () => new Promise<Reply>((resolve) => (answer = resolve)));
       try {
         await dom.click(main, "button", "Sign out");
         await dom.waitForText(main, "button", "Connect account");
         await x11.waitFor(
           "the revocation to be sent",
-          () => service.received("POST /api/native/v1/logout").length === 1,
+          () => fixture.service.received("POST /api/native/v1/logout").length === 1,
         );
         expect(storedToken()).toBeNull();
 
@@ -189,9 +161,9 @@ describe("a session that ends in one window", () => {
         await nothingCapturedOrSent();
       } finally {
         answer({ json: { ok: true } });
-        service.off("POST /api/native/v1/logout");
+        fixture.service.off("POST /api/native/v1/logout");
       }
-      expect(service.received("POST /api/native/v1/logout").map((r) => r.headers.authorization)).toEqual([
+      expect(fixture.service.received("POST /api/native/v1/logout").map((r) => r.headers.authorization)).toEqual([
         `Bearer ${token}`,
       ]);
     },
