@@ -1,14 +1,14 @@
 // The page's command table against the one the program's build writes: the same command names,
 // each with the same argument keys.
-import { readFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import { commandArgumentKeys } from "./contract";
 
 function programTable(): Record<string, string[]> {
   const file = process.env.QUILLORY_COMMAND_TABLE;
-  if (!file) {
+  if (!file || !existsSync(file)) {
     throw new Error(
-      "QUILLORY_COMMAND_TABLE names no file: build the program's command table with " +
+      `QUILLORY_COMMAND_TABLE names no file (${file ?? "unset"}): build the program's command table with ` +
         "`scripts/build build/test --target command_table_json` and point the variable at " +
         "build/test/generated/commands.json (`scripts/test page` does both)",
     );
