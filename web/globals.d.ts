@@ -3,5 +3,5 @@ declare const __SERVICE_ORIGIN__: string;
 
 interface Window {
   /** Present only inside the program's own webviews. */
-  readonly quilloryDesktop?: import("./platform/desktop").DesktopBridge;
+  readonly quilloryDesktop?: import("./desktop/bridge").DesktopBridge;
 }

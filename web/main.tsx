@@ -4,7 +4,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./App";
 import { createPage } from "./app/page";
-import { native } from "./platform/native";
+import { native } from "./desktop/native";
 import { serviceOrigin } from "./service/serviceOrigin";
 import { isAssistantWindow } from "./windowKind";
 

@@ -14,7 +14,8 @@ import { ASSISTANT_TITLE } from "../../tests/e2e/support/windows";
 import * as x11 from "../../tests/e2e/support/x11";
 
 const APP = "Stand-in field";
-const CONSENT = "Allow selected text and nearby context from other apps to be sent to Quillory and OpenAI for AI analysis";
+const CONSENT =
+  "Allow selected text and nearby context from other apps to be sent to Quillory and OpenAI for AI analysis";
 const FIRST = "The results were [very good].";
 
 /** A field from a line of text with its selection in [brackets]; null without them. */
@@ -46,10 +47,16 @@ function approveOpenedPairings(service: StandInService, browser: StandInBrowser)
 
 async function play(program: Program, service: StandInService, target: TargetField): Promise<void> {
   const { main, assistant } = await program.pages(90_000);
-  const step = (name: string) => console.log(`${name}: ${x11.screenshot(`stand-in-${name}`)} (the field reads: ${shown(target.field)})`);
-  const statusInView = () => assistant.evaluate(() => document.querySelector('[role="status"]')?.scrollIntoView({ block: "end" }));
+  const step = (name: string) =>
+    console.log(`${name}: ${x11.screenshot(`stand-in-${name}`)} (the field reads: ${shown(target.field)})`);
+  const statusInView = () =>
+    assistant.evaluate(() => document.querySelector('[role="status"]')?.scrollIntoView({ block: "end" }));
   const suggestionButton = (name: string) =>
-    assistant.locator(".suggestion").nth(1).locator("button", { hasText: new RegExp(`^${name}$`) }).click({ force: true });
+    assistant
+      .locator(".suggestion")
+      .nth(1)
+      .locator("button", { hasText: new RegExp(`^${name}$`) })
+      .click({ force: true });
 
   // The button takes a click once the start's own account check is over.
   await main.waitForFunction(
@@ -66,7 +73,9 @@ async function play(program: Program, service: StandInService, target: TargetFie
   await openSection(main, "Settings");
   await dom.click(main, "label.check", CONSENT);
   await main.waitForFunction(
-    (label) => [...document.querySelectorAll("label.check")].find((e) => e.textContent === label)?.querySelector("input")?.checked,
+    (label) =>
+      [...document.querySelectorAll("label.check")].find((e) => e.textContent === label)?.querySelector("input")
+        ?.checked,
     CONSENT,
   );
   x11.key("ctrl+shift+m");
@@ -102,7 +111,11 @@ Quit Quillory from its tray icon, or press Ctrl+C here, to end.`);
   lines.on("line", (line) => {
     const field = fieldOf(line);
     if (field) target.field = field;
-    console.log(field ? `The field reads: ${shown(field)}` : "Put the selection in [brackets], such as: The results were [very good].");
+    console.log(
+      field
+        ? `The field reads: ${shown(field)}`
+        : "Put the selection in [brackets], such as: The results were [very good].",
+    );
   });
   let last = shown(target.field);
   const watch = setInterval(() => {
@@ -127,9 +140,10 @@ const approver = approveOpenedPairings(service, browser);
 const program = await Program.start({ env: { ...browser.env, ...target.env } });
 try {
   if (process.argv[3] !== "play") await accompany(program, service, target);
-  else await play(program, service, target).catch((error) => {
-    throw new Error(`${error.message}\nThe screen then: ${x11.screenshot("stand-in-failed")}`);
-  });
+  else
+    await play(program, service, target).catch((error) => {
+      throw new Error(`${error.message}\nThe screen then: ${x11.screenshot("stand-in-failed")}`);
+    });
 } finally {
   clearInterval(approver);
   await program.stop();

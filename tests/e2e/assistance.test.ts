@@ -3,72 +3,53 @@
 // Copy, and the window beside the selection; the automatic check in the hybrid mode, which shows
 // the assistant without taking the focus, leaves an ignored phrase alone and sends nothing it
 // must not; "Pause assistance" from the tray and "Sign out" while a suggestion is on show.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import type { Locator, Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { StandInBrowser } from "./support/browser";
+import { afterEach, describe, expect, it } from "vitest";
 import * as dom from "./support/dom";
 import { statusReads } from "./support/dom";
-import { clearStoredToken, storedToken } from "./support/keyring";
+import { storedToken } from "./support/keyring";
 import { openSection, signIn } from "./support/mainWindow";
-import { Program } from "./support/program";
 import { readSettings, writeSettings } from "./support/settingsFile";
 import { invoke } from "./support/desktop";
-import { StandInService, type Recorded, type Reply } from "./support/service";
+import type { Recorded, Reply } from "./support/service";
 import * as data from "./support/service-data";
-import { TargetField, type Field } from "./support/targetField";
+import type { Field } from "./support/targetField";
 import { ASSISTANT_TITLE, MAIN_TITLE, besideAnchor, onlyWindow } from "./support/windows";
+import { programPerTest } from "./support/programPerTest";
 import * as x11 from "./support/x11";
 
 const PASSAGE = "The results were very good.";
 const FIELD: Field = { app: "notes.exe", text: PASSAGE, start: 17, end: 26 };
 
-let service: StandInService;
-let browser: StandInBrowser;
-let target: TargetField;
-let configHome: string;
-let program: Program | null = null;
+const fixture = programPerTest(FIELD);
 let holder: { id: string; stop(): void } | null = null;
 
 const AI = "POST /api/native/v1/ai";
 const BLOCKED = "Text capture blocked by privacy or selection rules.";
+/** Automatic checks of the notes field every 15 s, the shortest interval. */
+const AUTOMATIC = {
+  mode: "hybrid",
+  autoConsent: true,
+  minimumConfidence: 0,
+  allowApps: ["notes.exe"],
+  frequencyMs: 15_000,
+};
 
-beforeAll(async () => {
-  service = await StandInService.start();
-});
-afterAll(() => service.stop());
-beforeEach(() => {
-  browser = StandInBrowser.create();
-  target = TargetField.create(FIELD);
-  configHome = mkdtempSync(join(tmpdir(), "quillory-e2e-"));
-});
-afterEach(async () => {
+afterEach(() => {
   holder?.stop();
   holder = null;
-  service.off(AI);
-  clearStoredToken();
-  await program?.stop();
-  program = null;
-  browser.remove();
-  target.remove();
-  rmSync(configHome, { recursive: true, force: true });
+  fixture.service.off(AI);
 });
 
-const storedSettings = () => readSettings(configHome);
+const storedSettings = () => readSettings(fixture.configHome);
 
 async function start(settings: Record<string, unknown>): Promise<{ main: Page; assistant: Page }> {
-  writeSettings(configHome, { contextConsent: true, ...settings });
+  writeSettings(fixture.configHome, { contextConsent: true, ...settings });
   return run();
 }
 
 /** Starts the program, or starts it again, on the configuration as it stands. */
-async function run(): Promise<{ main: Page; assistant: Page }> {
-  await program?.stop();
-  program = await Program.start({ configHome, env: { ...browser.env, ...target.env } });
-  return program.pages();
-}
+const run = () => fixture.start();
 
 async function shows(page: Page, selector: string, text: string): Promise<void> {
   await page.waitForFunction(
@@ -85,29 +66,32 @@ function button(scope: Page | Locator, name: string): Locator {
 
 /** "Connect account", approved at the service. */
 async function connect(main: Page): Promise<void> {
-  const pairings = service.pairings.length;
+  const pairings = fixture.service.pairings.length;
   await button(main, "Connect account").click({ force: true });
-  await x11.waitFor("a pairing", () => service.pairings.length > pairings);
-  service.approve();
+  await x11.waitFor("a pairing", () => fixture.service.pairings.length > pairings);
+  fixture.service.approve();
   await statusReads(main, "Your account is connected.");
 }
 
-const refinements = (): Recorded[] => service.received("POST /api/native/v1/ai").filter((r) => (r.json as { tool?: string })?.tool === "refine");
+const refinements = (): Recorded[] =>
+  fixture.service.received("POST /api/native/v1/ai").filter((r) => (r.json as { tool?: string })?.tool === "refine");
 
 const visibleAssistant = () => x11.windowsTitled(ASSISTANT_TITLE, true).length > 0;
 
 const headings = (assistant: Page) => assistant.locator(".suggestion h3").allTextContents();
 
 /** The main window's sidebar offers to resume. */
-const showsPaused = (main: Page) => main.waitForFunction(() => document.querySelector(".sidebar-bottom button")?.textContent === "Resume");
+const showsPaused = (main: Page) =>
+  main.waitForFunction(() => document.querySelector(".sidebar-bottom button")?.textContent === "Resume");
 
-const captures = () => target.commands().filter((c) => c === "capture").length;
+const captures = () => fixture.target.commands().filter((c) => c === "capture").length;
 
 /** Waits for the assistant window to show this selection with this status line, both at once. */
 async function showsCapture(assistant: Page, selection: string, status: string): Promise<void> {
   await assistant.waitForFunction(
     ([quote, line]) =>
-      document.querySelector("blockquote")?.textContent === quote && document.querySelector('[role="status"]')?.textContent === line,
+      document.querySelector("blockquote")?.textContent === quote &&
+      document.querySelector('[role="status"]')?.textContent === line,
     [selection, status],
     { timeout: 15_000 },
   );
@@ -138,64 +122,82 @@ describe("assistance", () => {
     expect(await assistant.locator(".preview p").innerHTML()).toBe("The results were <mark>outstanding</mark>.");
     await button(assistant.locator(".suggestion").nth(1), "Apply").click({ force: true });
     await statusReads(assistant, "Applied. Undo is available while the target is unchanged.");
-    expect(target.field.text).toBe("The results were outstanding.");
-    expect(await button(assistant, "Apply").evaluateAll((buttons) => buttons.map((b) => (b as HTMLButtonElement).disabled))).toEqual([true, true, true]);
+    expect(fixture.target.field.text).toBe("The results were outstanding.");
+    expect(
+      await button(assistant, "Apply").evaluateAll((buttons) => buttons.map((b) => (b as HTMLButtonElement).disabled)),
+    ).toEqual([true, true, true]);
     await assistant.evaluate(() => document.querySelector(".preview")!.scrollIntoView());
     x11.screenshot("assistant-applied");
 
     await button(assistant, "Undo last replacement").click({ force: true });
     await statusReads(assistant, "Original text restored.");
-    expect(target.field.text).toBe(PASSAGE);
+    expect(fixture.target.field.text).toBe(PASSAGE);
     expect(await button(assistant, "Undo last replacement").count()).toBe(0);
 
     await button(assistant, "Dismiss").click({ force: true });
     await x11.waitFor("the assistant window to hide", () => !visibleAssistant());
-    expect(await invoke(assistant, "apply_text", { replacement: "x", undo: false })).toEqual({ ok: false, error: "Capture a selection first" });
-    expect(target.field.text).toBe(PASSAGE);
+    expect(await invoke(assistant, "apply_text", { replacement: "x", undo: false })).toEqual({
+      ok: false,
+      error: "Capture a selection first",
+    });
+    expect(fixture.target.field.text).toBe(PASSAGE);
   });
 
-  it("the automatic check shows the assistant without the focus, and an ignored phrase is not sent again", { timeout: 120_000 }, async () => {
-    const { main, assistant } = await start({ mode: "hybrid", autoConsent: true, minimumConfidence: 0, allowApps: ["notes.exe"], frequencyMs: 15_000 });
-    const sentBefore = refinements().length;
-    await connect(main);
-    const [mainId] = x11.windowsTitled(MAIN_TITLE, true);
-    await x11.waitFor("the main window to have the focus", () => x11.activeWindow() === mainId);
+  it(
+    "the automatic check shows the assistant without the focus, and an ignored phrase is not sent again",
+    { timeout: 120_000 },
+    async () => {
+      const { main, assistant } = await start(AUTOMATIC);
+      const sentBefore = refinements().length;
+      await connect(main);
+      const [mainId] = x11.windowsTitled(MAIN_TITLE, true);
+      await x11.waitFor("the main window to have the focus", () => x11.activeWindow() === mainId);
 
-    await x11.waitFor("the automatic check to show the assistant", visibleAssistant, 25_000);
-    await statusReads(assistant, "Review a suggestion before applying it.");
-    expect(x11.activeWindow()).toBe(mainId);
-    expect(refinements()).toHaveLength(sentBefore + 1);
-    expect(await headings(assistant)).toEqual(["excellent", "outstanding", "impressive"]);
-    x11.screenshot("assistant-automatic");
+      await x11.waitFor("the automatic check to show the assistant", visibleAssistant, 25_000);
+      await statusReads(assistant, "Review a suggestion before applying it.");
+      expect(x11.activeWindow()).toBe(mainId);
+      expect(refinements()).toHaveLength(sentBefore + 1);
+      expect(await headings(assistant)).toEqual(["excellent", "outstanding", "impressive"]);
+      x11.screenshot("assistant-automatic");
 
-    await button(assistant, "Ignore this phrase").click({ force: true });
-    await x11.waitFor("the assistant window to hide", () => !visibleAssistant());
-    // Two more captures: the first was released at once, or the native side would refuse the second.
-    const captures = target.commands().filter((c) => c === "capture").length;
-    await x11.waitFor("two more automatic captures", () => target.commands().filter((c) => c === "capture").length >= captures + 2, 40_000);
-    expect(visibleAssistant()).toBe(false);
-    expect(refinements()).toHaveLength(sentBefore + 1);
-  });
+      await button(assistant, "Ignore this phrase").click({ force: true });
+      await x11.waitFor("the assistant window to hide", () => !visibleAssistant());
+      // Two more captures: the first was released at once, or the native side would refuse the second.
+      const captures = fixture.target.commands().filter((c) => c === "capture").length;
+      await x11.waitFor(
+        "two more automatic captures",
+        () => fixture.target.commands().filter((c) => c === "capture").length >= captures + 2,
+        40_000,
+      );
+      expect(visibleAssistant()).toBe(false);
+      expect(refinements()).toHaveLength(sentBefore + 1);
+    },
+  );
 });
 
 describe("the manual road", () => {
   it("near-selection, chosen in Settings and kept across a restart, puts the assistant beside the selection; Copy reaches the clipboard", async () => {
-    let { main, assistant } = await start({});
-    await openSection(main, "Settings");
-    await dom.choose(main, await dom.listLabelled(main, "Floating panel"), "Near selection when available");
+    const first = await start({});
+    await openSection(first.main, "Settings");
+    await dom.choose(first.main, await dom.listLabelled(first.main, "Floating panel"), "Near selection when available");
     await x11.waitFor("the choice to be saved", () => storedSettings().floating === "near-selection");
 
-    ({ main, assistant } = await run());
-    await signIn(service, main);
+    const { main, assistant } = await run();
+    await signIn(fixture.service, main);
     await openSection(main, "Settings");
     const list = await dom.listLabelled(main, "Floating panel");
-    expect(await main.evaluate((css) => document.querySelector<HTMLSelectElement>(css)!.selectedOptions[0].text, list)).toBe("Near selection when available");
+    expect(
+      await main.evaluate((css) => document.querySelector<HTMLSelectElement>(css)!.selectedOptions[0].text, list),
+    ).toBe("Near selection when available");
 
     const id = onlyWindow(ASSISTANT_TITLE);
     holder = await x11.startFocusHolder();
     // Within the margins the window's corner goes to the anchor; near the right edge it stays inside.
-    for (const [n, anchor] of [{ x: 600, y: 300 }, { x: 1800, y: 100 }].entries()) {
-      target.field = { ...FIELD, anchorX: anchor.x, anchorY: anchor.y };
+    for (const [n, anchor] of [
+      { x: 600, y: 300 },
+      { x: 1800, y: 100 },
+    ].entries()) {
+      fixture.target.field = { ...FIELD, anchorX: anchor.x, anchorY: anchor.y };
       x11.key("ctrl+shift+m");
       const placed = await x11.waitFor("the assistant window beside the selection", () => {
         if (!visibleAssistant()) return null;
@@ -212,9 +214,9 @@ describe("the manual road", () => {
     const second = data.refineResult("very good").suggestions[1];
     await button(assistant.locator(".suggestion").nth(1), "Copy").click({ force: true });
     await statusReads(assistant, "Copied. Paste it where you want it.");
-    expect(target.clipboard).toBe(second.replacement);
-    expect(target.commands().at(-1)).toBe("clipboard");
-    expect(target.field.text).toBe(PASSAGE);
+    expect(fixture.target.clipboard).toBe(second.replacement);
+    expect(fixture.target.commands().at(-1)).toBe("clipboard");
+    expect(fixture.target.field.text).toBe(PASSAGE);
     await assistant.evaluate(() => document.querySelector('[role="status"]')!.scrollIntoView());
     x11.screenshot("assistant-copied");
   });
@@ -225,43 +227,51 @@ describe("the automatic road's refusals", () => {
   const REFUSED: { why: string; field: Field; selection: string }[] = [
     { why: "an application not allowed", field: { ...FIELD, app: "other.exe" }, selection: "very good" },
     { why: "a password field", field: { ...FIELD, start: 4, end: 11, sensitive: true }, selection: "results" },
-    { why: "a capture older than 30 s", field: { ...FIELD, start: 22, end: 26, createdAt: Date.now() - 31_000 }, selection: "good" },
+    {
+      why: "a capture older than 30 s",
+      field: { ...FIELD, start: 22, end: 26, createdAt: Date.now() - 31_000 },
+      selection: "good",
+    },
   ];
 
-  it("refuses a capture of an app not allowed, of a password field or older than 30 s, and captures nothing while paused", { timeout: 150_000 }, async () => {
-    const { main, assistant } = await start({ mode: "hybrid", autoConsent: true, minimumConfidence: 0, allowApps: ["notes.exe"], frequencyMs: 15_000 });
-    const sentBefore = refinements().length;
-    await signIn(service, main);
+  it(
+    "refuses a capture of an app not allowed, of a password field or older than 30 s, and captures nothing while paused",
+    { timeout: 150_000 },
+    async () => {
+      const { main, assistant } = await start(AUTOMATIC);
+      const sentBefore = refinements().length;
+      await signIn(fixture.service, main);
 
-    for (const { why, field, selection } of REFUSED) {
-      target.field = field;
+      for (const { why, field, selection } of REFUSED) {
+        fixture.target.field = field;
+        const before = captures();
+        await x11.waitFor(`the automatic capture of ${why}`, () => captures() > before, 25_000);
+        // The tick shows the assistant; the assistant judges the capture, refuses it and releases it.
+        await showsCapture(assistant, selection, BLOCKED);
+        expect(visibleAssistant()).toBe(true);
+        expect(refinements()).toHaveLength(sentBefore);
+        if (why === REFUSED[0].why) x11.screenshot("automatic-refused");
+      }
+
+      await button(assistant, "Dismiss").click({ force: true });
+      await x11.waitFor("the assistant window to hide", () => !visibleAssistant());
+      await x11.chooseFromTray("Pause assistance");
+      await showsPaused(main);
+      fixture.target.field = FIELD;
       const before = captures();
-      await x11.waitFor(`the automatic capture of ${why}`, () => captures() > before, 25_000);
-      // The tick shows the assistant; the assistant judges the capture, refuses it and releases it.
-      await showsCapture(assistant, selection, BLOCKED);
-      expect(visibleAssistant()).toBe(true);
+      await new Promise((r) => setTimeout(r, 17_000)); // more than one interval
+      expect(captures()).toBe(before);
+      expect(visibleAssistant()).toBe(false);
       expect(refinements()).toHaveLength(sentBefore);
-      if (why === REFUSED[0].why) x11.screenshot("automatic-refused");
-    }
-
-    await button(assistant, "Dismiss").click({ force: true });
-    await x11.waitFor("the assistant window to hide", () => !visibleAssistant());
-    await x11.chooseFromTray("Pause assistance");
-    await showsPaused(main);
-    target.field = FIELD;
-    const before = captures();
-    await new Promise((r) => setTimeout(r, 17_000)); // more than one interval
-    expect(captures()).toBe(before);
-    expect(visibleAssistant()).toBe(false);
-    expect(refinements()).toHaveLength(sentBefore);
-  });
+    },
+  );
 });
 
 describe("while a suggestion runs", () => {
   it("Pause assistance from the tray aborts the request, and both windows keep assistance paused", async () => {
     const { main, assistant } = await start({});
-    await signIn(service, main, assistant);
-    service.on(AI, () => new Promise<Reply>(() => {})); // the service never answers
+    await signIn(fixture.service, main, assistant);
+    fixture.service.on(AI, () => new Promise<Reply>(() => {})); // the service never answers
     const before = refinements().length;
 
     x11.key("ctrl+shift+m");
@@ -275,7 +285,10 @@ describe("while a suggestion runs", () => {
     await showsPaused(main);
     // The capture is released: the assistant shows its prompt and nothing is left to apply.
     await dom.waitForText(assistant, "p", "Select a phrase in a supported app, then press CommandOrControl+Shift+M.");
-    expect(await invoke(main, "apply_text", { replacement: "x", undo: false })).toEqual({ ok: false, error: "Capture a selection first" });
+    expect(await invoke(main, "apply_text", { replacement: "x", undo: false })).toEqual({
+      ok: false,
+      error: "Capture a selection first",
+    });
     x11.screenshot("paused-while-suggesting");
 
     // The assistant window's own copy is paused too: a new selection is refused there and not sent.
@@ -287,7 +300,7 @@ describe("while a suggestion runs", () => {
 
   it("Sign out in the main window ends the assistant's suggestion too, and the next selection asks for an account", async () => {
     const { main, assistant } = await start({});
-    const token = await signIn(service, main, assistant);
+    const token = await signIn(fixture.service, main, assistant);
     x11.key("ctrl+shift+m");
     await x11.waitFor("the assistant window", visibleAssistant);
     await statusReads(assistant, "Review a suggestion before applying it.");
@@ -295,10 +308,13 @@ describe("while a suggestion runs", () => {
     await dom.click(main, "button", "Sign out");
     await x11.waitFor("the assistant window to hide", () => !visibleAssistant());
     await dom.waitForText(main, "button", "Connect account");
-    expect(service.tokens.get(token)).toEqual({ revoked: true });
+    expect(fixture.service.tokens.get(token)).toEqual({ revoked: true });
     expect(storedToken()).toBeNull();
     expect(await assistant.evaluate(() => document.querySelector("blockquote"))).toBeNull();
-    expect(await invoke(assistant, "apply_text", { replacement: "x", undo: false })).toEqual({ ok: false, error: "Capture a selection first" });
+    expect(await invoke(assistant, "apply_text", { replacement: "x", undo: false })).toEqual({
+      ok: false,
+      error: "Capture a selection first",
+    });
 
     const sent = refinements().length;
     x11.key("ctrl+shift+m");

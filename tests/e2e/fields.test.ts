@@ -29,7 +29,13 @@ const focusedValue = () => main.evaluate(() => (document.activeElement as HTMLIn
 describe("typing into the Settings fields", () => {
   it.each<[string, string, string, unknown, string]>([
     ["Excluded apps", "keepass, notes", "excludeApps", ["keepass", "notes"], "keepass, notes"],
-    ["Allowed app process names / bundle IDs", "notes, com.example.mail,", "allowApps", ["notes", "com.example.mail"], "notes, com.example.mail"],
+    [
+      "Allowed app process names / bundle IDs",
+      "notes, com.example.mail,",
+      "allowApps",
+      ["notes", "com.example.mail"],
+      "notes, com.example.mail",
+    ],
     ["Genres", "essay ,poetry", "genres", ["essay", "poetry"], "essay, poetry"],
     ["Check interval (seconds)", "60", "frequencyMs", 60000, "60"],
     ["Check interval (seconds)", "5", "frequencyMs", 15000, "15"],
@@ -42,7 +48,9 @@ describe("typing into the Settings fields", () => {
     const field = await dom.fieldLabelled(main, label);
     await dom.type(main, field, typed);
     // Each keystroke is saved; the last save may still be on its way.
-    await until(`${key} stored`, async () => JSON.stringify((await stored(main))[key]) === JSON.stringify(value)).catch(() => {});
+    await until(`${key} stored`, async () => JSON.stringify((await stored(main))[key]) === JSON.stringify(value)).catch(
+      () => {},
+    );
     expect((await stored(main))[key]).toEqual(value);
     expect(await focusedValue()).toBe(typed);
 

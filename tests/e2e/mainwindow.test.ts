@@ -102,23 +102,32 @@ async function samplePoints(main: Page) {
       "header line": [header.left + 10, header.bottom - 1, "border"],
       "current section": [current.right - 6, current.top + current.height / 2, "soft"],
     };
-    const primary = [...document.querySelectorAll<HTMLElement>("button.primary")].find((b) => b.offsetParent && !(b as HTMLButtonElement).disabled);
+    const primary = [...document.querySelectorAll<HTMLElement>("button.primary")].find(
+      (b) => b.offsetParent && !(b as HTMLButtonElement).disabled,
+    );
     if (primary) {
       const r = primary.getBoundingClientRect();
       points["primary button"] = [r.left + 4, r.top + r.height / 2, "gold"];
     }
-    return Object.fromEntries(Object.entries(points).map(([k, [x, y, c]]) => [k, [Math.round(x), Math.round(y), c]])) as Record<string, [number, number, string]>;
+    return Object.fromEntries(
+      Object.entries(points).map(([k, [x, y, c]]) => [k, [Math.round(x), Math.round(y), c]]),
+    ) as Record<string, [number, number, string]>;
   });
 }
 
 /** Elements by selector and exact text (or placeholder), each with its height and text size. */
-async function sizesOf(page: Page, targets: Record<string, readonly [string, string?]>): Promise<Record<string, string>> {
+async function sizesOf(
+  page: Page,
+  targets: Record<string, readonly [string, string?]>,
+): Promise<Record<string, string>> {
   return page.evaluate((all) => {
     const size = ([selector, text]: readonly [string, string?]) => {
       const found = [...document.querySelectorAll<HTMLElement>(selector)].find(
         (e) => text === undefined || e.textContent?.trim() === text || e.getAttribute("placeholder") === text,
       );
-      return found ? `${found.getBoundingClientRect().height.toFixed(1)} px high, ${getComputedStyle(found).fontSize} text` : "missing";
+      return found
+        ? `${found.getBoundingClientRect().height.toFixed(1)} px high, ${getComputedStyle(found).fontSize} text`
+        : "missing";
     };
     return Object.fromEntries(Object.entries(all).map(([name, target]) => [name, size(target)]));
   }, targets);
@@ -147,7 +156,9 @@ async function tour(main: Page, id: string, account: string): Promise<void> {
       const points = await samplePoints(main);
       const palette = PALETTES[theme] as Record<string, string>;
       const seen = Object.fromEntries(Object.entries(points).map(([point, [x, y]]) => [point, x11.pixel(shot, x, y)]));
-      const wanted = Object.fromEntries(Object.entries(points).map(([point, [, , colour]]) => [point, palette[colour]]));
+      const wanted = Object.fromEntries(
+        Object.entries(points).map(([point, [, , colour]]) => [point, palette[colour]]),
+      );
       expect({ section, theme, width, seen }).toEqual({ section, theme, width, seen: wanted });
       // The rest of a long section, for whoever looks at the pictures.
       if (await main.evaluate(() => document.documentElement.scrollHeight > innerHeight)) {
@@ -161,19 +172,31 @@ async function tour(main: Page, id: string, account: string): Promise<void> {
 }
 
 describe("the main window", () => {
-  it("shows every section signed out, in both themes, wide and at the breakpoint", async () => {
-    const { main, id } = await start();
-    await dom.waitForText(main, ".notice", "Connect your existing Quillory account to search, sync your library and use AI.");
-    await tour(main, id, "signed-out");
-  }, TOUR_MS);
+  it(
+    "shows every section signed out, in both themes, wide and at the breakpoint",
+    async () => {
+      const { main, id } = await start();
+      await dom.waitForText(
+        main,
+        ".notice",
+        "Connect your existing Quillory account to search, sync your library and use AI.",
+      );
+      await tour(main, id, "signed-out");
+    },
+    TOUR_MS,
+  );
 
-  it("shows every section signed in, in both themes, wide and at the breakpoint", async () => {
-    const { main, id } = await start();
-    await signIn(service, main);
-    await main.waitForFunction(() => document.querySelectorAll(".word-card").length === 24);
-    expect(await main.evaluate(() => document.querySelector(".notice"))).toBeNull();
-    await tour(main, id, "signed-in");
-  }, TOUR_MS);
+  it(
+    "shows every section signed in, in both themes, wide and at the breakpoint",
+    async () => {
+      const { main, id } = await start();
+      await signIn(service, main);
+      await main.waitForFunction(() => document.querySelectorAll(".word-card").length === 24);
+      expect(await main.evaluate(() => document.querySelector(".notice"))).toBeNull();
+      await tour(main, id, "signed-in");
+    },
+    TOUR_MS,
+  );
 });
 
 describe("the assistant window", () => {
@@ -183,11 +206,24 @@ describe("the assistant window", () => {
     await signIn(service, main);
     await setTheme(main, "dark");
     await openSection(main, "Settings");
-    await dom.click(main, "label.check", "Allow selected text and nearby context from other apps to be sent to Quillory and OpenAI for AI analysis");
+    await dom.click(
+      main,
+      "label.check",
+      "Allow selected text and nearby context from other apps to be sent to Quillory and OpenAI for AI analysis",
+    );
     await assistant.waitForFunction(() => document.documentElement.dataset.theme === "dark");
 
     const passage = "The results were very good.";
-    const capture = { app: "notes", passage, start: 17, end: 26, createdAt: Date.now(), editable: true, sensitive: false, canApply: true };
+    const capture = {
+      app: "notes",
+      passage,
+      start: 17,
+      end: 26,
+      createdAt: Date.now(),
+      editable: true,
+      sensitive: false,
+      canApply: true,
+    };
     await invoke(main, "plugin:event|emit", { event: "quillory:capture", payload: capture });
     await invoke(main, "show_assistant");
     const id = await x11.waitFor("the assistant window", () => x11.windowsTitled(ASSISTANT_TITLE, true)[0]);
@@ -213,8 +249,15 @@ describe("the assistant window", () => {
       });
       expect(points.width).toBe(0);
       const palette = PALETTES[theme];
-      const seen = { page: x11.pixel(shot, points.page[0], points.page[1]), card: x11.pixel(shot, points.card[0], points.card[1]), preview: x11.pixel(shot, points.preview[0], points.preview[1]) };
-      expect({ theme, seen }).toEqual({ theme, seen: { page: palette.bg, card: palette.surface, preview: palette.gold } });
+      const seen = {
+        page: x11.pixel(shot, points.page[0], points.page[1]),
+        card: x11.pixel(shot, points.card[0], points.card[1]),
+        preview: x11.pixel(shot, points.preview[0], points.preview[1]),
+      };
+      expect({ theme, seen }).toEqual({
+        theme,
+        seen: { page: palette.bg, card: palette.surface, preview: palette.gold },
+      });
 
       // The rest of the view, down to "Ignore this phrase".
       await assistant.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
@@ -229,7 +272,10 @@ describe("the assistant window", () => {
     });
     // A quiet button has no border to size, only its text.
     const text = (size: string) => size.split(", ")[1];
-    const sizes = await sizesOf(assistant, { preview: [".suggestion button", "Preview"], ignore: ["main > button.quiet", "Ignore this phrase"] });
+    const sizes = await sizesOf(assistant, {
+      preview: [".suggestion button", "Preview"],
+      ignore: ["main > button.quiet", "Ignore this phrase"],
+    });
     expect(text(sizes.ignore)).toBe(text(sizes.preview));
   });
 });
@@ -239,11 +285,16 @@ describe("states of the look", () => {
     const { main, id } = await start();
     // The theme stays "system" here; the system asks for dark.
     await main.emulateMedia({ colorScheme: "dark" });
-    const skip = () => main.evaluate(() => {
-      const link = document.querySelector(".skip-link")!;
-      const style = getComputedStyle(link);
-      return { top: link.getBoundingClientRect().top, focused: document.activeElement === link, outline: `${style.outlineStyle} ${style.outlineWidth} ${style.outlineColor} ${style.outlineOffset}` };
-    });
+    const skip = () =>
+      main.evaluate(() => {
+        const link = document.querySelector(".skip-link")!;
+        const style = getComputedStyle(link);
+        return {
+          top: link.getBoundingClientRect().top,
+          focused: document.activeElement === link,
+          outline: `${style.outlineStyle} ${style.outlineWidth} ${style.outlineColor} ${style.outlineOffset}`,
+        };
+      });
     expect(await skip()).toMatchObject({ top: -100, focused: false });
 
     await main.keyboard.press("Tab");
@@ -258,7 +309,12 @@ describe("states of the look", () => {
 
     // A button clicked with the mouse keeps the focus without a ring.
     await dom.click(main, ".sidebar-bottom button", "Pause");
-    expect(await main.evaluate(() => [document.activeElement?.textContent, getComputedStyle(document.activeElement!).outlineStyle])).toEqual(["Resume", "none"]);
+    expect(
+      await main.evaluate(() => [
+        document.activeElement?.textContent,
+        getComputedStyle(document.activeElement!).outlineStyle,
+      ]),
+    ).toEqual(["Resume", "none"]);
     await dom.click(main, ".sidebar-bottom button", "Resume");
 
     await openSection(main, "Settings");
@@ -285,7 +341,9 @@ describe("signed in", () => {
     await setTheme(main, "dark");
     await dom.type(main, ".searchbar input", "calm");
     await dom.click(main, ".searchbar button", "Find words");
-    await main.waitForFunction(() => [...document.querySelectorAll(".word-card h3")].some((h) => h.textContent === "serene"));
+    await main.waitForFunction(() =>
+      [...document.querySelectorAll(".word-card h3")].some((h) => h.textContent === "serene"),
+    );
     expect(service.received("POST /api/native/v1/search").at(-1)?.json).toMatchObject({ q: "calm", page: 1 });
 
     await atEveryLook(main, id, async (look) => {
@@ -314,9 +372,16 @@ describe("signed in", () => {
         const { top, bottom } = status.getBoundingClientRect();
         // Where the line would sit in the flow: the end of the main area's content, below the window.
         const end = area.getBoundingClientRect().bottom - parseFloat(getComputedStyle(area).paddingBottom);
-        return { last: status === area.lastElementChild, inSight: top >= 0 && bottom <= innerHeight, runsOn: end > innerHeight };
+        return {
+          last: status === area.lastElementChild,
+          inSight: top >= 0 && bottom <= innerHeight,
+          runsOn: end > innerHeight,
+        };
       });
-      expect({ look: look.name, place }).toEqual({ look: look.name, place: { last: true, inSight: true, runsOn: true } });
+      expect({ look: look.name, place }).toEqual({
+        look: look.name,
+        place: { last: true, inSight: true, runsOn: true },
+      });
       await main.waitForTimeout(150);
       x11.windowShot(id, `main-signed-in-settings-synced-${look.name}`);
     });
@@ -331,22 +396,38 @@ describe("signed in", () => {
       await signIn(service, main);
       await setTheme(main, "dark");
       await main.waitForFunction(() => document.querySelectorAll(".word-card").length === 24);
-      await expectOneSize(main, { previous: [".actions button", "Previous"], page: [".actions span", "Page 1"], next: [".actions button", "Next"] });
+      await expectOneSize(main, {
+        previous: [".actions button", "Previous"],
+        page: [".actions span", "Page 1"],
+        next: [".actions button", "Next"],
+      });
 
       await openSection(main, "Settings");
-      await expectOneSize(main, { check: ["button", "Check accessibility"], register: ["button", "Register shortcut"], clear: ["button", "Clear local context"] });
+      await expectOneSize(main, {
+        check: ["button", "Check accessibility"],
+        register: ["button", "Register shortcut"],
+        clear: ["button", "Clear local context"],
+      });
 
       await openSection(main, "Library");
       await dom.waitForText(main, ".word-card h3", long);
-      await expectOneSize(main, { collection: ['select[aria-label="Collection"]'], name: ["input", "New collection"], create: ["button", "Create collection"] });
+      await expectOneSize(main, {
+        collection: ['select[aria-label="Collection"]'],
+        name: ["input", "New collection"],
+        create: ["button", "Create collection"],
+      });
       // Words whose text runs out of their card or dialog.
       const sticking = () =>
-        main.evaluate(() =>
-          [...document.querySelectorAll<HTMLElement>(".word-card h3, .word-detail h1")].filter((heading) => {
-            const text = document.createRange();
-            text.selectNodeContents(heading);
-            return text.getBoundingClientRect().right > heading.closest(".word-card, .word-detail")!.getBoundingClientRect().right;
-          }).length,
+        main.evaluate(
+          () =>
+            [...document.querySelectorAll<HTMLElement>(".word-card h3, .word-detail h1")].filter((heading) => {
+              const text = document.createRange();
+              text.selectNodeContents(heading);
+              return (
+                text.getBoundingClientRect().right >
+                heading.closest(".word-card, .word-detail")!.getBoundingClientRect().right
+              );
+            }).length,
         );
       for (const width of [1160, 1000]) {
         await setWidth(main, id, width);
@@ -358,7 +439,9 @@ describe("signed in", () => {
         await main.waitForTimeout(150);
         x11.windowShot(id, `main-signed-in-long-word-dialog-dark-${width}`);
         await main.keyboard.press("Escape");
-        await main.evaluate(() => document.querySelector(".word-grid")!.lastElementChild!.scrollIntoView({ block: "center" }));
+        await main.evaluate(() =>
+          document.querySelector(".word-grid")!.lastElementChild!.scrollIntoView({ block: "center" }),
+        );
         await main.waitForTimeout(150);
         x11.windowShot(id, `main-signed-in-long-word-card-dark-${width}`);
 
@@ -382,8 +465,15 @@ describe("signed in", () => {
     await main.waitForFunction((s) => document.querySelector(s), serene);
     expect(await main.$eval(serene, (s) => (s as HTMLSelectElement).value)).toBe("Learning");
     await dom.choose(main, serene, "Recognize");
-    await x11.waitFor("the change at the service", () => service.library.words.find((w) => w.word.slug === "serene")?.status === "Recognize");
-    expect(service.received("POST /api/native/v1/personal").at(-1)?.json).toEqual({ action: "word", wordId: 1001, status: "Recognize" });
+    await x11.waitFor(
+      "the change at the service",
+      () => service.library.words.find((w) => w.word.slug === "serene")?.status === "Recognize",
+    );
+    expect(service.received("POST /api/native/v1/personal").at(-1)?.json).toEqual({
+      action: "word",
+      wordId: 1001,
+      status: "Recognize",
+    });
   });
 
   it("finds alternatives in Writing Studio for a selected phrase and previews one in place", async () => {
@@ -398,7 +488,12 @@ describe("signed in", () => {
     await dom.waitForText(main, ".input-panel p.muted", "Selected: “very good” · 27/400");
     await dom.click(main, ".input-panel button.primary", "Find alternatives");
     await main.waitForFunction(() => document.querySelectorAll(".results .suggestion").length === 3);
-    expect(service.received("POST /api/native/v1/ai").at(-1)?.json).toMatchObject({ tool: "refine", passage: "The results were very good.", start: 17, end: 26 });
+    expect(service.received("POST /api/native/v1/ai").at(-1)?.json).toMatchObject({
+      tool: "refine",
+      passage: "The results were very good.",
+      start: 17,
+      end: 26,
+    });
 
     await dom.click(main, ".results .suggestion:first-of-type button", "Preview");
     await dom.waitForText(main, ".preview p", "The results were excellent.");

@@ -21,7 +21,9 @@ beforeAll(async () => {
   desktop = await TwoMonitorDesktop.start();
   desktop.use();
   target = TargetField.create(FIELD);
-  program = await Program.start({ env: { ...target.env, QT_SCREEN_SCALE_FACTORS: MONITORS.map((m) => `${m.name}=${m.scale}`).join(";") } });
+  program = await Program.start({
+    env: { ...target.env, QT_SCREEN_SCALE_FACTORS: MONITORS.map((m) => `${m.name}=${m.scale}`).join(";") },
+  });
 });
 afterAll(async () => {
   await program?.stop();
@@ -51,33 +53,38 @@ const CASES = [
 ] as const;
 
 describe("the assistant window on monitors of different scale", () => {
-  it.each(CASES)("$mode with the selection at ($anchor.x, $anchor.y) lands on the $monitor.name monitor", async ({ mode, anchor, monitor }) => {
-    const { main } = await program.pages();
-    const settings = { ...cloneDefaultSettings(), floating: mode };
-    expect(await invoke(main, "settings_set", { settings })).toEqual({ ok: true, value: null });
-    const id = onlyWindow(ASSISTANT_TITLE);
-    await invoke(main, "hide_assistant");
-    await x11.waitFor("the assistant window to hide", () => !isShown(ASSISTANT_TITLE, id));
+  it.each(CASES)(
+    "$mode with the selection at ($anchor.x, $anchor.y) lands on the $monitor.name monitor",
+    async ({ mode, anchor, monitor }) => {
+      const { main } = await program.pages();
+      const settings = { ...cloneDefaultSettings(), floating: mode };
+      expect(await invoke(main, "settings_set", { settings })).toEqual({ ok: true, value: null });
+      const id = onlyWindow(ASSISTANT_TITLE);
+      await invoke(main, "hide_assistant");
+      await x11.waitFor("the assistant window to hide", () => !isShown(ASSISTANT_TITLE, id));
 
-    target.field = { ...FIELD, anchorX: anchor.x, anchorY: anchor.y };
-    x11.key("ctrl+shift+m");
-    // Where the frame is once it has stayed put for a moment, and where it belongs with its size then.
-    let last: x11.Geometry | null = null;
-    const placed = await x11.waitFor(`the assistant window on the ${monitor.name} monitor`, () => {
-      if (!isShown(ASSISTANT_TITLE, id)) return null;
-      const before = last;
-      last = x11.outerGeometry(id);
-      const want = expected(monitor, last, mode === "near-selection" ? anchor : null);
-      const settled = JSON.stringify(before) === JSON.stringify(last);
-      return settled && last.x === want.x && last.y === want.y && last;
-    }).catch((e) => {
-      throw new Error(`${e.message}: the frame is at ${JSON.stringify(last)}`);
-    });
-    // The window's own size in that monitor's pixels, and wholly on that monitor.
-    const inside = x11.geometry(id);
-    expect([inside.width, inside.height]).toEqual([410 * monitor.scale, 560 * monitor.scale]);
-    expect(placed.x + placed.width).toBeLessThanOrEqual(monitor.x + monitor.width);
-    expect(placed.y + placed.height).toBeLessThanOrEqual(monitor.y + monitor.height);
-    if (monitor === RIGHT && anchor.x === 2400) x11.screenshot(`assistant-two-monitors-${mode}`);
-  });
+      target.field = { ...FIELD, anchorX: anchor.x, anchorY: anchor.y };
+      x11.key("ctrl+shift+m");
+      // Where the frame is once it has stayed put for a moment, and where it belongs with its size then.
+      let last: x11.Geometry | null = null;
+      const placed = await x11
+        .waitFor(`the assistant window on the ${monitor.name} monitor`, () => {
+          if (!isShown(ASSISTANT_TITLE, id)) return null;
+          const before = last;
+          last = x11.outerGeometry(id);
+          const want = expected(monitor, last, mode === "near-selection" ? anchor : null);
+          const settled = JSON.stringify(before) === JSON.stringify(last);
+          return settled && last.x === want.x && last.y === want.y && last;
+        })
+        .catch((e) => {
+          throw new Error(`${e.message}: the frame is at ${JSON.stringify(last)}`);
+        });
+      // The window's own size in that monitor's pixels, and wholly on that monitor.
+      const inside = x11.geometry(id);
+      expect([inside.width, inside.height]).toEqual([410 * monitor.scale, 560 * monitor.scale]);
+      expect(placed.x + placed.width).toBeLessThanOrEqual(monitor.x + monitor.width);
+      expect(placed.y + placed.height).toBeLessThanOrEqual(monitor.y + monitor.height);
+      if (monitor === RIGHT && anchor.x === 2400) x11.screenshot(`assistant-two-monitors-${mode}`);
+    },
+  );
 });

@@ -1,47 +1,20 @@
 // Pairing with an account as a user meets it: "Connect account" opens the approval page in the
 // browser and shows the code, the user approves there, and the header names the account. The
 // token lives in the Secret Service only; "Sign out" revokes it and resets both windows.
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { StandInBrowser } from "./support/browser";
+import { describe, expect, it } from "vitest";
 import { statusReads } from "./support/dom";
-import { clearStoredToken, storedToken } from "./support/keyring";
-import { Program } from "./support/program";
-import { StandInService } from "./support/service";
+import { storedToken } from "./support/keyring";
+import { programPerTest } from "./support/programPerTest";
 import * as x11 from "./support/x11";
 
 /** The program's entry in the Secret Service. */
 const DISPLAY_NAME = "Ada Lovelace";
 
-let service: StandInService;
-let browser: StandInBrowser;
-let configHome: string;
-let program: Program | null = null;
-
-beforeAll(async () => {
-  service = await StandInService.start();
-});
-afterAll(() => service.stop());
-beforeEach(() => {
-  browser = StandInBrowser.create();
-  configHome = mkdtempSync(join(tmpdir(), "quillory-e2e-"));
-});
-afterEach(async () => {
-  // A test that stopped half-way leaves no token behind for the next one.
-  clearStoredToken();
-  await program?.stop();
-  program = null;
-  browser.remove();
-  rmSync(configHome, { recursive: true, force: true });
-});
-
-async function start(): Promise<{ main: Page; assistant: Page }> {
-  program = await Program.start({ configHome, env: browser.env });
-  return program.pages();
-}
+const fixture = programPerTest();
+const start = () => fixture.start();
 
 // The page is read and clicked through plain DOM calls and the DevTools input events: the
 // locators' own page script does not run in this Chromium.
@@ -54,7 +27,11 @@ function button(page: Page, text: string): Promise<{ disabled: boolean } | null>
 }
 
 async function waitForButton(page: Page, text: string): Promise<void> {
-  await page.waitForFunction((name) => [...document.querySelectorAll("button")].some((b) => b.textContent === name), text, { timeout: 15_000 });
+  await page.waitForFunction(
+    (name) => [...document.querySelectorAll("button")].some((b) => b.textContent === name),
+    text,
+    { timeout: 15_000 },
+  );
 }
 
 /** Clicks the button with this text with the mouse, as a user does. */
@@ -68,7 +45,10 @@ async function click(page: Page, text: string): Promise<void> {
 
 /** Whether the page shows the text as the whole content of one element. */
 function shows(page: Page, text: string): Promise<boolean> {
-  return page.evaluate((t) => [...document.querySelectorAll("body *")].some((e) => e.childElementCount === 0 && e.textContent === t), text);
+  return page.evaluate(
+    (t) => [...document.querySelectorAll("body *")].some((e) => e.childElementCount === 0 && e.textContent === t),
+    text,
+  );
 }
 
 async function waitForText(page: Page, text: string): Promise<void> {
@@ -94,17 +74,19 @@ async function screenshot(page: Page, name: string): Promise<void> {
 
 /** "Connect account" through to the approval; returns the token the service handed out. */
 async function connect(main: Page): Promise<string> {
-  const pairingsBefore = service.pairings.length;
+  const pairingsBefore = fixture.service.pairings.length;
   await click(main, "Connect account");
-  const opened = await browser.waitForOpened((url) => url.startsWith(`${service.origin}/native/connect`));
-  expect(service.pairings).toHaveLength(pairingsBefore + 1);
-  const pairing = service.pairings.at(-1)!;
-  expect(opened).toBe(`${service.origin}/native/connect?device=${pairing.device}`);
+  const opened = await fixture.browser.waitForOpened((url) =>
+    url.startsWith(`${fixture.service.origin}/native/connect`),
+  );
+  expect(fixture.service.pairings).toHaveLength(pairingsBefore + 1);
+  const pairing = fixture.service.pairings.at(-1)!;
+  expect(opened).toBe(`${fixture.service.origin}/native/connect?device=${pairing.device}`);
   expect(pairing.platform).toBe("windows");
   await statusReads(main, `Connection code: ${pairing.code}. Match this code before approving in your browser.`);
   expect(await button(main, "Connect account")).toEqual({ disabled: true });
 
-  service.approve(pairing.device);
+  fixture.service.approve(pairing.device);
   await waitForText(main, DISPLAY_NAME);
   await statusReads(main, "Your account is connected.");
   expect(pairing.token).toMatch(/^qx_native_[0-9a-f]{64}$/);
@@ -119,23 +101,23 @@ describe("pairing with an account", () => {
 
     const token = await connect(main);
     await screenshot(main, "paired");
-    expect(service.received("GET /api/native/v1/me").at(-1)?.headers.authorization).toBe(`Bearer ${token}`);
+    expect(fixture.service.received("GET /api/native/v1/me").at(-1)?.headers.authorization).toBe(`Bearer ${token}`);
     expect(storedToken()).toBe(token);
-    for (const text of everyFileUnder(configHome)) expect(text).not.toContain(token);
-    expect(program!.output.join("")).not.toContain(token);
+    for (const text of everyFileUnder(fixture.configHome)) expect(text).not.toContain(token);
+    expect(fixture.program!.output.join("")).not.toContain(token);
 
-    await program!.stop();
+    await fixture.program!.stop();
     ({ main, assistant } = await start());
     await waitForText(main, DISPLAY_NAME);
     await statusReads(assistant, "");
-    expect(program!.output.join("")).not.toContain(token);
+    expect(fixture.program!.output.join("")).not.toContain(token);
   });
 
   it("signs out: the service revokes the token, it leaves the Secret Service, and both windows reset", async () => {
     const { main, assistant } = await start();
     await statusReads(assistant, "Connect your account first.");
     const token = await connect(main);
-    const logouts = service.received("POST /api/native/v1/logout").length;
+    const logouts = fixture.service.received("POST /api/native/v1/logout").length;
 
     await click(main, "Sign out");
     await waitForButton(main, "Connect account");
@@ -143,9 +125,9 @@ describe("pairing with an account", () => {
     // The assistant window learns of it through "quillory:logout" and forgets its own status.
     await statusReads(assistant, "");
 
-    const [logout] = service.received("POST /api/native/v1/logout").slice(logouts);
+    const [logout] = fixture.service.received("POST /api/native/v1/logout").slice(logouts);
     expect(logout.headers.authorization).toBe(`Bearer ${token}`);
-    expect(service.tokens.get(token)).toEqual({ revoked: true });
+    expect(fixture.service.tokens.get(token)).toEqual({ revoked: true });
     expect(storedToken()).toBeNull();
     expect(await shows(main, DISPLAY_NAME)).toBe(false);
     expect(await button(main, "Sign out")).toBeNull();

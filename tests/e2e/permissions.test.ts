@@ -55,11 +55,17 @@ describe("with a notification service and a browser", () => {
       (links) => {
         for (const [id, href] of links) {
           const a = Object.assign(document.createElement("a"), { id, href, target: "_blank", textContent: id });
-          a.style.cssText = "position:fixed;left:20px;width:80px;height:30px;z-index:9999;top:" + (20 + 40 * document.querySelectorAll("a[target]").length) + "px";
+          a.style.cssText =
+            "position:fixed;left:20px;width:80px;height:30px;z-index:9999;top:" +
+            (20 + 40 * document.querySelectorAll("a[target]").length) +
+            "px";
           document.body.append(a);
         }
       },
-      [["outside", "https://example.com/terms"], ["inside", terms]],
+      [
+        ["outside", "https://example.com/terms"],
+        ["inside", terms],
+      ],
     );
     await click(main, "#outside");
     await click(main, "#inside");
@@ -80,10 +86,16 @@ describe("with a notification service and a browser", () => {
       "plugin:updater|check",
       "plugin:updater|download_and_install",
     ]) {
-      expect(await invoke(assistant, name)).toEqual({ ok: false, error: `${name} is not allowed in the window "assistant"` });
+      expect(await invoke(assistant, name)).toEqual({
+        ok: false,
+        error: `${name} is not allowed in the window "assistant"`,
+      });
       expect(await invoke(main, name)).toEqual({ ok: false, error: `${name} is not allowed in the window "main"` });
     }
-    expect(await invoke(main, "plugin:menu|new")).toEqual({ ok: false, error: "plugin:menu|new is not supported by this program" });
+    expect(await invoke(main, "plugin:menu|new")).toEqual({
+      ok: false,
+      error: "plugin:menu|new is not supported by this program",
+    });
     expect(await invoke(assistant, "plugin:window|title")).toEqual({ ok: true, value: "Quillory Assistant" });
     expect(await invoke(main, "plugin:window|title")).toEqual({ ok: true, value: "Quillory — A word closer" });
     expect(await invoke(assistant, "plugin:app|version")).toEqual({ ok: true, value: "0.1.2" });
@@ -107,7 +119,10 @@ describe("with a notification service and a browser", () => {
     for (const page of [main, assistant]) {
       await until("the events", async () => (await received(page, "quillory:auto")).includes("after"));
     }
-    const [mainAuto, assistantAuto] = await Promise.all([received(main, "quillory:auto"), received(assistant, "quillory:auto")]);
+    const [mainAuto, assistantAuto] = await Promise.all([
+      received(main, "quillory:auto"),
+      received(assistant, "quillory:auto"),
+    ]);
     expect(assistantAuto).toEqual([{ token: "t1" }, "after"]);
     expect(mainAuto).toEqual(["after"]);
     expect(await received(main, "quillory:settings")).toEqual([{ mode: "hybrid" }]);

@@ -32,7 +32,9 @@ describe("pairing", () => {
     expect(await poll(client, ticket)).toEqual({ pending: true });
     service.throttlePolls(1, "5");
     expect(await poll(client, ticket)).toEqual({ pending: true, waitSeconds: 5 });
-    await expect(poll(client, { device: ticket.device, verifier: "x".repeat(43) })).rejects.toMatchObject({ status: 400 });
+    await expect(poll(client, { device: ticket.device, verifier: "x".repeat(43) })).rejects.toMatchObject({
+      status: 400,
+    });
 
     service.approve();
     const { token } = await poll(client, ticket);
@@ -74,22 +76,42 @@ describe("the account's routes", () => {
     const after = await personal(client);
     expect(after.words.find((w) => w.word.id === luminous.id)?.status).toBe("Learning");
     expect(after.collections.map((c) => c.name)).toContain("Night writing");
-    await expect(mutate(client, { action: "review", wordId: 999, rating: "good" })).rejects.toMatchObject({ status: 404 });
+    await expect(mutate(client, { action: "review", wordId: 999, rating: "good" })).rejects.toMatchObject({
+      status: 404,
+    });
   });
 
   it("answers the word, the word of the day, the profile, practice and preferences", async () => {
-    await expect(word(client, "half-light")).resolves.toMatchObject({ word: { slug: "half-light", senses: expect.any(Array) } });
+    await expect(word(client, "half-light")).resolves.toMatchObject({
+      word: { slug: "half-light", senses: expect.any(Array) },
+    });
     await expect(word(client, "nonexistent")).rejects.toMatchObject({ status: 404, message: "Word not found." });
     await expect(request(client, "daily")).resolves.toMatchObject({ word: { slug: "ephemeral" } });
     const profile = await request<LearningProfile>(client, "profile");
     expect(profile.recommendations?.length).toBe(3);
-    await expect(request(client, "practice", { method: "POST", body: { slug: "serene", sentence: "The lake was serene.", save: true } })).resolves.toHaveProperty("feedback");
-    await request(client, "preferences", { method: "POST", body: { register: "formal", genres: [], intensity: null, detail: "brief", count: 2 } });
-    await expect(request(client, "preferences")).resolves.toEqual({ preferences: { register: "formal", genres: [], intensity: null, detail: "brief", count: 2 } });
+    await expect(
+      request(client, "practice", {
+        method: "POST",
+        body: { slug: "serene", sentence: "The lake was serene.", save: true },
+      }),
+    ).resolves.toHaveProperty("feedback");
+    await request(client, "preferences", {
+      method: "POST",
+      body: { register: "formal", genres: [], intensity: null, detail: "brief", count: 2 },
+    });
+    await expect(request(client, "preferences")).resolves.toEqual({
+      preferences: { register: "formal", genres: [], intensity: null, detail: "brief", count: 2 },
+    });
   });
 
   it("answers the three AI tools and takes feedback", async () => {
-    const refined = await ai(client, { tool: "refine", passage: "The results were very good.", start: 17, end: 26, instruction: "Be brief." });
+    const refined = await ai(client, {
+      tool: "refine",
+      passage: "The results were very good.",
+      start: 17,
+      end: 26,
+      instruction: "Be brief.",
+    });
     expect(refined.suggestions.map((s) => s.replacement)).toEqual(["excellent", "outstanding", "impressive", "superb"]);
     const none = await ai(client, { tool: "refine", passage: "Hello there", start: 0, end: 5, instruction: "" });
     expect(none).toMatchObject({ suggestions: [], message: "No supported improvement was found." });
@@ -98,7 +120,11 @@ describe("the account's routes", () => {
     const compared = await ai(client, { tool: "compare", words: ["terse", "laconic"], context: "", instruction: "" });
     expect(compared.suggestions.map((s) => s.form)).toEqual(["terse", "laconic"]);
     await feedback(client, refined.id!, 1, "Helpful");
-    expect(service.received("PATCH /api/native/v1/ai").at(-1)?.json).toEqual({ id: refined.id, index: 1, reason: "Helpful" });
+    expect(service.received("PATCH /api/native/v1/ai").at(-1)?.json).toEqual({
+      id: refined.id,
+      index: 1,
+      reason: "Helpful",
+    });
   });
 });
 
@@ -109,7 +135,10 @@ describe("revocation", () => {
     expect(service.tokens.get(token)).toEqual({ revoked: true });
     const other = new MemoryCredentials(token);
     const stale = createServiceClient(service.origin, other);
-    await expect(request(stale, "me")).rejects.toMatchObject({ status: 401, message: "Your Quillory session has ended. Connect your account again." });
+    await expect(request(stale, "me")).rejects.toMatchObject({
+      status: 401,
+      message: "Your Quillory session has ended. Connect your account again.",
+    });
     expect(other.token).toBeNull();
   });
 });

@@ -47,7 +47,10 @@ describe("the shortcut", () => {
     const { main, assistant: assistantPage } = await program.pages();
     await listen(assistantPage, "quillory:capture");
     await listen(main, "quillory:capture");
-    expect(await invoke(main, "set_shortcut", { shortcut: "CommandOrControl+Shift+M" })).toEqual({ ok: true, value: null });
+    expect(await invoke(main, "set_shortcut", { shortcut: "CommandOrControl+Shift+M" })).toEqual({
+      ok: true,
+      value: null,
+    });
     const assistant = onlyWindow(ASSISTANT_TITLE);
     holder = await x11.startFocusHolder();
 
@@ -86,7 +89,10 @@ describe("the shortcut", () => {
     expect(await received(main, "quillory:capture")).toHaveLength(1);
 
     x11.key("ctrl+shift+m");
-    await x11.waitFor("the second press's capture", async () => (await received(main, "quillory:capture")).length === 2);
+    await x11.waitFor(
+      "the second press's capture",
+      async () => (await received(main, "quillory:capture")).length === 2,
+    );
   });
 
   it("works whatever Caps Lock and Num Lock say", async () => {
@@ -128,10 +134,16 @@ describe("the shortcut", () => {
     const { main: otherMain } = await other.pages();
 
     expect(await invoke(otherMain, "set_shortcut", { shortcut: "Ctrl+Alt+K" })).toEqual({ ok: true, value: null });
-    expect(await invoke(main, "set_shortcut", { shortcut: "CommandOrControl+Shift+M" })).toEqual({ ok: true, value: null });
+    expect(await invoke(main, "set_shortcut", { shortcut: "CommandOrControl+Shift+M" })).toEqual({
+      ok: true,
+      value: null,
+    });
     expect(await invoke(main, "set_shortcut", { shortcut: "Control+Alt+k" })).toEqual(TAKEN);
     expect(await invoke(otherMain, "set_shortcut", { shortcut: "Ctrl+Shift+M" })).toEqual(TAKEN);
-    expect(await invoke(main, "set_shortcut", { shortcut: "Ctrl+Shift+Nope" })).toEqual({ ok: false, error: "Invalid shortcut" });
+    expect(await invoke(main, "set_shortcut", { shortcut: "Ctrl+Shift+Nope" })).toEqual({
+      ok: false,
+      error: "Invalid shortcut",
+    });
 
     // The first program's window is the one that reacts.
     x11.key("ctrl+shift+m");

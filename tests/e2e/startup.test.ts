@@ -13,7 +13,6 @@ import { settingsFile } from "./support/settingsFile";
 import { ASSISTANT_TITLE, MAIN_TITLE } from "./support/windows";
 import * as x11 from "./support/x11";
 
-
 let service: StandInService;
 let program: Program | null = null;
 
@@ -76,13 +75,25 @@ describe("start-up", () => {
     const outcome = await main.evaluate(async (origin) => {
       const blocked: string[] = [];
       document.addEventListener("securitypolicyviolation", (e) => blocked.push(e.blockedURI));
-      const service = await fetch(`${origin}/api/native/ping`).then((r) => r.status, (e) => String(e));
-      const other = await fetch("http://127.0.0.2:47816/").then((r) => r.status, (e) => String(e));
+      const service = await fetch(`${origin}/api/native/ping`).then(
+        (r) => r.status,
+        (e) => String(e),
+      );
+      const other = await fetch("http://127.0.0.2:47816/").then(
+        (r) => r.status,
+        (e) => String(e),
+      );
       const script = document.createElement("script");
       script.textContent = "window.inlineRan = true";
       document.body.append(script);
       await new Promise((r) => setTimeout(r, 200));
-      return { service, other, blocked, inlineRan: (window as { inlineRan?: boolean }).inlineRan ?? false, secure: isSecureContext && !!crypto.subtle };
+      return {
+        service,
+        other,
+        blocked,
+        inlineRan: (window as { inlineRan?: boolean }).inlineRan ?? false,
+        secure: isSecureContext && !!crypto.subtle,
+      };
     }, serviceOrigin);
 
     expect(outcome.service).toBe(200);
@@ -118,13 +129,16 @@ describe("start-up", () => {
     expect(await invoke(main, "nope")).toEqual({ ok: false, error: "Unknown command: nope" });
     expect(await invoke(assistant, "settings_get")).toEqual({ ok: true, value: null });
     expect(await invoke(main, "settings_set", { settings: [] })).toEqual({ ok: false, error: "Invalid settings" });
-    expect(await invoke(main, "settings_set", { settings: { theme: "light", mode: "hybrid" } })).toEqual({ ok: true, value: null });
+    expect(await invoke(main, "settings_set", { settings: { theme: "light", mode: "hybrid" } })).toEqual({
+      ok: true,
+      value: null,
+    });
 
     expect(readFileSync(settingsFile(configHome), "utf8")).toBe('{"mode":"hybrid","theme":"light"}');
 
     await program.stop();
     program = await Program.start({ configHome });
-    ({ main, assistant } = await program.pages());
+    ({ assistant } = await program.pages());
     expect(await invoke(assistant, "settings_get")).toEqual({ ok: true, value: '{"mode":"hybrid","theme":"light"}' });
     await program.stop();
     rmSync(configHome, { recursive: true, force: true });
@@ -195,7 +209,10 @@ describe("a second start", () => {
       await x11.chooseFromTray("Quit Quillory", firstIcon);
       expect(await first.exit()).toEqual({ code: 0, signal: null });
       expect(program.child.exitCode).toBeNull();
-      expect(await invoke(secondMain, "distribution_info")).toEqual({ ok: true, value: { platform: "windows", storeBuild: false } });
+      expect(await invoke(secondMain, "distribution_info")).toEqual({
+        ok: true,
+        value: { platform: "windows", storeBuild: false },
+      });
       expect(x11.windowsTitled(MAIN_TITLE, true)).toHaveLength(1);
     } finally {
       await first.stop();
@@ -223,7 +240,9 @@ describe("start-up failures", () => {
       program = await Program.start({ env: { DISPLAY: desktop.display } });
       expect(await program.exit(40_000)).toEqual({ code: 101, signal: null });
       expect(Date.now() - started).toBeGreaterThan(9_000);
-      expect(program.output.join("")).toContain("Quillory set-up failed: There is no notification area to show the tray icon in");
+      expect(program.output.join("")).toContain(
+        "Quillory set-up failed: There is no notification area to show the tray icon in",
+      );
     } finally {
       desktop.stop();
     }

@@ -96,7 +96,10 @@ describe("the main window", () => {
   it("hides while background is on, comes back from the tray, and Quit still ends the program", async () => {
     const program = await start();
     const { main } = await program.pages();
-    expect(await invoke(main, "settings_set", { settings: { version: 1, background: true } })).toEqual({ ok: true, value: null });
+    expect(await invoke(main, "settings_set", { settings: { version: 1, background: true } })).toEqual({
+      ok: true,
+      value: null,
+    });
     const id = onlyWindow(MAIN_TITLE);
     await x11.waitFor("the main window to have the focus", () => x11.activeWindow() === id);
 
@@ -121,7 +124,10 @@ describe("the main window", () => {
     try {
       const program = await start(target.env);
       const { main, assistant: assistantPage } = await program.pages();
-      expect(await invoke(main, "settings_set", { settings: { version: 1, background: "true" } })).toEqual({ ok: true, value: null });
+      expect(await invoke(main, "settings_set", { settings: { version: 1, background: "true" } })).toEqual({
+        ok: true,
+        value: null,
+      });
       const id = onlyWindow(MAIN_TITLE);
       await x11.waitFor("the main window to have the focus", () => x11.activeWindow() === id);
 
@@ -157,16 +163,22 @@ describe("the command channel", () => {
     // Never answered: the page goes with the process, maybe before the evaluation returns.
     await main
       .evaluate(() => {
-        void (window as unknown as { quilloryDesktop: { invoke(n: string): Promise<unknown> } }).quilloryDesktop.invoke("restart_app");
+        void (window as unknown as { quilloryDesktop: { invoke(n: string): Promise<unknown> } }).quilloryDesktop.invoke(
+          "restart_app",
+        );
       })
       .catch(() => {});
     expect(await program.exit()).toEqual({ code: 0, signal: null });
 
     const pidOf = (id: string) => Number(/= (\d+)/.exec(x11.property(id, "_NET_WM_PID") ?? "")?.[1]);
-    const [fresh] = await x11.waitFor("the new program's main window", () => {
-      const ids = x11.windowsTitled(MAIN_TITLE, true).filter((id) => pidOf(id) !== before);
-      return ids.length > 0 && ids;
-    }, 30_000);
+    const [fresh] = await x11.waitFor(
+      "the new program's main window",
+      () => {
+        const ids = x11.windowsTitled(MAIN_TITLE, true).filter((id) => pidOf(id) !== before);
+        return ids.length > 0 && ids;
+      },
+      30_000,
+    );
     restarted = pidOf(fresh);
     expect(restarted).toBeGreaterThan(0);
     expect(restarted).not.toBe(before);
@@ -178,14 +190,23 @@ describe("the command channel", () => {
     const outcome = await main.evaluate(() => {
       let deep: unknown = "M";
       for (let i = 0; i < 5000; i++) deep = [deep];
-      return (window as unknown as { quilloryDesktop: { invoke(n: string, a: unknown): Promise<unknown> } }).quilloryDesktop
+      return (
+        window as unknown as { quilloryDesktop: { invoke(n: string, a: unknown): Promise<unknown> } }
+      ).quilloryDesktop
         .invoke("settings_set", { settings: deep })
-        .then((value) => ({ ok: true, value }), (error) => ({ ok: false, error }));
+        .then(
+          (value) => ({ ok: true, value }),
+          (error) => ({ ok: false, error }),
+        );
     });
     expect(outcome).toEqual({
       ok: false,
-      error: "Command settings_set cannot read its argument settings: the arguments are not JSON or are nested too deeply",
+      error:
+        "Command settings_set cannot read its argument settings: the arguments are not JSON or are nested too deeply",
     });
-    expect(await invoke(main, "distribution_info", { extra: 1 })).toEqual({ ok: true, value: { platform: "windows", storeBuild: false } });
+    expect(await invoke(main, "distribution_info", { extra: 1 })).toEqual({
+      ok: true,
+      value: { platform: "windows", storeBuild: false },
+    });
   });
 });

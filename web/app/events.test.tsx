@@ -1,8 +1,8 @@
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { App } from "../App";
-import type { Capture } from "../assist/records";
-import { subscribeInOrder } from "../platform/subscriptions";
+import type { Capture } from "../assistant/records";
+import { subscribeInOrder } from "../desktop/subscriptions";
 import { cloneDefaultSettings, type AppSettings } from "../settings/model";
 import { TOKEN_A } from "../testing/memoryCredentials";
 import { testPage } from "../testing/testPage";
@@ -10,11 +10,27 @@ import { windowSubscriptions } from "./useEventSubscriptions";
 
 afterEach(cleanup);
 
-const OPEN: AppSettings = { ...cloneDefaultSettings(), mode: "hybrid", contextConsent: true, autoConsent: true, allowApps: ["notes.exe"], minimumConfidence: 0 };
+const OPEN: AppSettings = {
+  ...cloneDefaultSettings(),
+  mode: "hybrid",
+  contextConsent: true,
+  autoConsent: true,
+  allowApps: ["notes.exe"],
+  minimumConfidence: 0,
+};
 const RESULT = { id: "r1", suggestions: [] };
 
 function capture(): Capture {
-  return { app: "notes.exe", passage: "The results were very good.", start: 17, end: 26, editable: true, createdAt: Date.now(), canApply: true, token: "t".repeat(43) };
+  return {
+    app: "notes.exe",
+    passage: "The results were very good.",
+    start: 17,
+    end: 26,
+    editable: true,
+    createdAt: Date.now(),
+    canApply: true,
+    token: "t".repeat(43),
+  };
 }
 
 function subscribed(assistant: boolean) {
@@ -98,7 +114,9 @@ describe("the automatic captures of the assistant window", () => {
       setup.bridge!.handle("settings_get", () => new Promise(() => {}));
       const view = render(<App page={setup.page} />);
       await act(() => new Promise((r) => setTimeout(r, 10)));
-      expect(setup.bridge!.commands("plugin:event|listen").map((c) => c.args.event)).toEqual(assistant ? ["quillory:auto"] : []);
+      expect(setup.bridge!.commands("plugin:event|listen").map((c) => c.args.event)).toEqual(
+        assistant ? ["quillory:auto"] : [],
+      );
       view.unmount();
       await new Promise((r) => setTimeout(r, 0));
       expect(setup.bridge!.subscriptions.size).toBe(0);
@@ -112,6 +130,8 @@ describe("the automatic captures of the assistant window", () => {
     render(<App page={setup.page} />);
     await act(() => new Promise((r) => setTimeout(r, 10)));
     act(() => setup.bridge!.deliver("quillory:auto", capture()));
-    expect(setup.page.state.get().statusText).toBe("Automatic suggestions are withheld: this server does not report calibrated confidence.");
+    expect(setup.page.state.get().statusText).toBe(
+      "Automatic suggestions are withheld: this server does not report calibrated confidence.",
+    );
   });
 });

@@ -1,13 +1,13 @@
 // One window's page: its own state, service client and native side. Each window builds one when
 // its script loads; the two share nothing in memory.
-import type { Capture, CaptureKind, LastSentRecord, TextSelection } from "../assist/records";
-import { SuggestionRunner } from "../assist/runner";
-import type { Native } from "../platform/native";
+import type { Capture, LastSentRecord, TextSelection } from "../assistant/records";
+import { SuggestionRunner } from "../assistant/runner";
+import type { Native } from "../desktop/native";
 import { createServiceClient, type ServiceClient, type Transport } from "../service/client";
 import type { AccountUser, AiResult, Suggestion } from "../service/records";
-import { isMacUserAgent } from "../platform/userAgent";
+import { isMacUserAgent } from "../desktop/userAgent";
 import { initialVocabularyState, type VocabularyState } from "../vocabulary/state";
-import { firstSection, type SectionName } from "../shell/sections";
+import { firstSection, type SectionName } from "../main-window/sections";
 import { createCredentialStore } from "../session/credentialStore";
 import { createPkceGenerator, type PkceGenerator } from "../session/pkce";
 import { cloneDefaultSettings, type AppSettings } from "../settings/model";
@@ -52,10 +52,12 @@ export interface Page {
   /** The one current pairing or AI-tool request. */
   actionController: AbortController | null;
   readonly runner: SuggestionRunner;
-  /** Raised by every suggestion that goes ahead and every cancellation; an outcome counts only under its own number. */
+  /**
+   * Raised by every suggestion that goes ahead and every cancellation; an outcome counts only under
+   * its own number. Apart from the runner's `generation`: a suggestion that is withheld, refused or
+   * skipped by the runner supersedes the one before it without touching the runner.
+   */
   suggestSequence: number;
-  /** The kind of the suggestion in flight. */
-  suggestKind: CaptureKind | null;
   /** The element that had the focus when a word card was last chosen; it gets the focus back when the word closes. */
   returnFocus: Element | null;
   /** This window's settings saves and their broadcasts, one after another in the order of the changes. */
@@ -66,7 +68,7 @@ export interface Page {
   settingsEchoes: number[];
 }
 
-export function initialWindowState(): WindowState {
+function initialWindowState(): WindowState {
   return {
     settings: cloneDefaultSettings(),
     settingsLoaded: false,
@@ -106,7 +108,6 @@ export function createPage(options: {
     actionController: null,
     runner: new SuggestionRunner(),
     suggestSequence: 0,
-    suggestKind: null,
     returnFocus: null,
     settingsWrites: createSerialQueue(),
     settingsChange: 0,

@@ -1,8 +1,8 @@
 import { useEffect } from "react";
-import { dismissCapture } from "../assist/capture";
-import { asCapture } from "../assist/records";
-import { suggestForCapture } from "../assist/suggest";
-import { subscribeInOrder, type Subscription } from "../platform/subscriptions";
+import { dismissCapture } from "../assistant/capture";
+import { asCapture } from "../assistant/records";
+import { suggestForCapture } from "../assistant/suggest";
+import { subscribeInOrder, type Subscription } from "../desktop/subscriptions";
 import { resetSession } from "../session/resetSession";
 import { onPauseEvent, onSettingsEvent } from "../settings/apply";
 import type { Page } from "./page";

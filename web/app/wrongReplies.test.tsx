@@ -3,8 +3,8 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { App } from "../App";
-import type { Capture } from "../assist/records";
-import { suggestForCapture } from "../assist/suggest";
+import type { Capture } from "../assistant/records";
+import { suggestForCapture } from "../assistant/suggest";
 import { cloneDefaultSettings } from "../settings/model";
 import { mainWindow, settle } from "../testing/mainWindow";
 import { TOKEN_A } from "../testing/memoryCredentials";
@@ -16,20 +16,41 @@ afterEach(cleanup);
 
 const INVALID = "Quillory returned an invalid response.";
 const WORD = wordEntry("serene", { definitions: ["Calm."] });
-const CAPTURE: Capture = { app: "notes.exe", passage: "The results were very good.", start: 17, end: 26, editable: true, createdAt: 0, canApply: true, token: "t".repeat(43) };
-const SUGGESTION = { form: "excellent", word: "excellent", register: "", definition: "", effect: "", example: "", limitation: "", replacement: "excellent", senseId: 1 };
+const CAPTURE: Capture = {
+  app: "notes.exe",
+  passage: "The results were very good.",
+  start: 17,
+  end: 26,
+  editable: true,
+  createdAt: 0,
+  canApply: true,
+  token: "t".repeat(43),
+};
+const SUGGESTION = {
+  form: "excellent",
+  word: "excellent",
+  register: "",
+  definition: "",
+  effect: "",
+  example: "",
+  limitation: "",
+  replacement: "excellent",
+  senseId: 1,
+};
 
 // Values no route takes, then each route's own near misses ({} too where a member is required).
 const ANY_ROUTE: unknown[] = [null, [], "text", 7];
 const WRONG: Record<string, unknown[]> = {
   "GET me": [{}, { user: null }, { user: "Ada" }, { user: { display_name: { first: "Ada" } } }],
-  "POST search": [{}, 
+  "POST search": [
+    {},
     { hits: {}, total: 0, facets: {} },
     { hits: [{ word: { word: "serene" } }], total: 1, facets: {} },
     { hits: [], total: "1", facets: {} },
     { hits: [], total: 0, facets: { mood: "calm" } },
   ],
-  "GET personal": [{}, 
+  "GET personal": [
+    {},
     { words: [null], collections: [], memberships: [] },
     { words: [{ word: WORD }], collections: [], memberships: [] },
     { words: [], collections: [{ id: 3, name: "Poems" }], memberships: [] },
@@ -37,7 +58,8 @@ const WRONG: Record<string, unknown[]> = {
   ],
   "GET daily": [{}, { word: null }, { word: { ...WORD, definitions: "Calm." } }],
   "GET profile": [{}, { due: 1 }, { due: 1, completed: 2, recommendations: [{}] }],
-  "POST ai": [{}, 
+  "POST ai": [
+    {},
     { id: "r1" },
     { suggestions: {} },
     { suggestions: [{ form: "excellent" }] },
@@ -92,17 +114,20 @@ describe("a reply of the wrong shape in the main window", () => {
     notBlank("Library");
   });
 
-  it.each([...cases("GET daily").map(([text, body]) => ["GET daily", text, body] as const), ...cases("GET profile").map(([text, body]) => ["GET profile", text, body] as const)])(
-    "%s %s: Learn keeps neither reply and shows the message",
-    async (route, _, body) => {
-      const service = new RoutedService().on("GET daily", { word: WORD }).on("GET profile", { due: 1, completed: 2 }).on(route, body);
-      const { page } = await mainWindow({ service });
-      await navigate("Learn");
-      expect(status()).toBe(INVALID);
-      expect(page.state.get()).toMatchObject({ dailyWord: null, learningProfile: null });
-      notBlank("Make good words your own.");
-    },
-  );
+  it.each([
+    ...cases("GET daily").map(([text, body]) => ["GET daily", text, body] as const),
+    ...cases("GET profile").map(([text, body]) => ["GET profile", text, body] as const),
+  ])("%s %s: Learn keeps neither reply and shows the message", async (route, _, body) => {
+    const service = new RoutedService()
+      .on("GET daily", { word: WORD })
+      .on("GET profile", { due: 1, completed: 2 })
+      .on(route, body);
+    const { page } = await mainWindow({ service });
+    await navigate("Learn");
+    expect(status()).toBe(INVALID);
+    expect(page.state.get()).toMatchObject({ dailyWord: null, learningProfile: null });
+    notBlank("Make good words your own.");
+  });
 
   it.each(cases("POST ai"))("POST ai %s: Mood & Intensity shows no result and the message", async (_, body) => {
     await mainWindow({ service: new RoutedService().on("POST ai", body) });
@@ -115,7 +140,9 @@ describe("a reply of the wrong shape in the main window", () => {
   });
 
   it.each(cases("POST practice"))("POST practice %s: the word dialog stays open with the message", async (_, body) => {
-    const service = new RoutedService().on("POST search", { hits: [{ word: WORD }], total: 1, facets: {} }).on("POST practice", body);
+    const service = new RoutedService()
+      .on("POST search", { hits: [{ word: WORD }], total: 1, facets: {} })
+      .on("POST practice", body);
     await mainWindow({ service });
     fireEvent.click(document.querySelector(".word-card")!);
     await settle();
@@ -124,16 +151,19 @@ describe("a reply of the wrong shape in the main window", () => {
     expect(within(screen.getByRole("dialog")).getByRole("status").textContent).toBe(INVALID);
   });
 
-  it.each(cases("GET preferences"))("GET preferences %s: Load account preferences changes nothing and shows the message", async (_, body) => {
-    const { page, saved } = await mainWindow({ service: new RoutedService().on("GET preferences", body) });
-    await navigate("Settings");
-    click("Load account preferences");
-    await settle();
-    expect(status()).toBe(INVALID);
-    expect(saved).toEqual([]);
-    expect(page.state.get().settings).toEqual(cloneDefaultSettings());
-    notBlank("Settings");
-  });
+  it.each(cases("GET preferences"))(
+    "GET preferences %s: Load account preferences changes nothing and shows the message",
+    async (_, body) => {
+      const { page, saved } = await mainWindow({ service: new RoutedService().on("GET preferences", body) });
+      await navigate("Settings");
+      click("Load account preferences");
+      await settle();
+      expect(status()).toBe(INVALID);
+      expect(saved).toEqual([]);
+      expect(page.state.get().settings).toEqual(cloneDefaultSettings());
+      notBlank("Settings");
+    },
+  );
 
   it.each(cases("POST pair"))("POST pair %s: Connect account opens nothing and shows the message", async (_, body) => {
     const { bridge } = await mainWindow({ signedIn: false, service: new RoutedService().on("POST pair", body) });

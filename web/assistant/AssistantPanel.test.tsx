@@ -2,14 +2,23 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, describe, expect, it } from "vitest";
 import { PageProvider } from "../app/PageContext";
 import type { WindowState } from "../app/page";
-import type { Capture } from "../assist/records";
+import type { Capture } from "./records";
 import { cloneDefaultSettings } from "../settings/model";
 import { testPage } from "../testing/testPage";
 import { AssistantPanel } from "./AssistantPanel";
 
 afterEach(cleanup);
 
-const CAPTURE: Capture = { app: "WINWORD.EXE", passage: "The results were very good.", start: 17, end: 26, createdAt: 0, editable: true, canApply: true, token: "t".repeat(43) };
+const CAPTURE: Capture = {
+  app: "WINWORD.EXE",
+  passage: "The results were very good.",
+  start: 17,
+  end: 26,
+  createdAt: 0,
+  editable: true,
+  canApply: true,
+  token: "t".repeat(43),
+};
 
 function assistant(state: Partial<WindowState> = {}, desktop = true) {
   const setup = testPage({ assistant: true, desktop });
@@ -27,7 +36,9 @@ const status = () => screen.getByRole("status");
 describe("AssistantPanel", () => {
   it("without a capture prompts with the stored shortcut", () => {
     assistant({ settings: { ...cloneDefaultSettings(), shortcut: "Alt+Shift+Q" } });
-    expect(screen.getByText(/^Select a phrase/).textContent).toBe("Select a phrase in a supported app, then press Alt+Shift+Q.");
+    expect(screen.getByText(/^Select a phrase/).textContent).toBe(
+      "Select a phrase in a supported app, then press Alt+Shift+Q.",
+    );
     expect(screen.queryByRole("button", { name: "Ignore this phrase" })).toBeNull();
   });
 

@@ -1,8 +1,8 @@
 // The whole view of the assistant window: the captured selection, its results, and the status line.
 import { usePage, useWindowState } from "../app/PageContext";
-import { ignorePhrase } from "../assist/actions";
-import { dismissCapture } from "../assist/capture";
-import { selectedText } from "../assist/records";
+import { ignorePhrase } from "./actions";
+import { dismissCapture } from "./capture";
+import { selectedText } from "./records";
 import { ResultsPanel } from "./ResultsPanel";
 
 export function AssistantPanel() {

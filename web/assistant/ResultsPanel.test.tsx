@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterEach, describe, expect, it } from "vitest";
 import { PageProvider } from "../app/PageContext";
 import type { WindowState } from "../app/page";
-import type { Capture } from "../assist/records";
+import type { Capture } from "./records";
 import type { AiResult, Suggestion } from "../service/records";
 import { cloneDefaultSettings } from "../settings/model";
 import { TOKEN_A } from "../testing/memoryCredentials";
@@ -12,11 +12,35 @@ import { ResultsPanel } from "./ResultsPanel";
 afterEach(cleanup);
 
 function suggestion(form: string, change: Partial<Suggestion> = {}): Suggestion {
-  return { form, word: `${form}-word`, register: "formal", definition: `${form} means`, effect: `${form} changes`, example: "", limitation: "", replacement: form, senseId: `s-${form}`, ...change };
+  return {
+    form,
+    word: `${form}-word`,
+    register: "formal",
+    definition: `${form} means`,
+    effect: `${form} changes`,
+    example: "",
+    limitation: "",
+    replacement: form,
+    senseId: `s-${form}`,
+    ...change,
+  };
 }
 
-const CAPTURE: Capture = { app: "notes.exe", passage: "The results were very good.", start: 17, end: 26, createdAt: 0, editable: true, canApply: true, token: "t".repeat(43) };
-const RESULT: AiResult = { id: "r1", summary: "", suggestions: [suggestion("excellent", { example: "The results were excellent." }), suggestion("superb")] };
+const CAPTURE: Capture = {
+  app: "notes.exe",
+  passage: "The results were very good.",
+  start: 17,
+  end: 26,
+  createdAt: 0,
+  editable: true,
+  canApply: true,
+  token: "t".repeat(43),
+};
+const RESULT: AiResult = {
+  id: "r1",
+  summary: "",
+  suggestions: [suggestion("excellent", { example: "The results were excellent." }), suggestion("superb")],
+};
 
 function panel(state: Partial<WindowState>, options: { previewInContext?: boolean; assistant?: boolean } = {}) {
   const setup = testPage({ token: TOKEN_A, assistant: options.assistant ?? true });
@@ -33,7 +57,8 @@ function panel(state: Partial<WindowState>, options: { previewInContext?: boolea
 }
 
 const items = () => screen.queryAllByRole("article");
-const button = (name: string, scope: HTMLElement = document.body) => within(scope).getByRole<HTMLButtonElement>("button", { name });
+const button = (name: string, scope: HTMLElement = document.body) =>
+  within(scope).getByRole<HTMLButtonElement>("button", { name });
 const applyButtons = () => screen.queryAllByRole<HTMLButtonElement>("button", { name: "Apply" });
 
 describe("ResultsPanel", () => {
@@ -44,10 +69,14 @@ describe("ResultsPanel", () => {
     p.net.reply(200, { ok: true }).reply(200, { ok: true }).reply(200, { ok: true });
     const reasons = ["Helpful", "Too dramatic", "Grammatically incorrect"];
     for (const [index, item] of items().entries()) {
-      fireEvent.change(within(item).getByRole("combobox", { name: "Suggestion feedback" }), { target: { value: reasons[index] } });
+      fireEvent.change(within(item).getByRole("combobox", { name: "Suggestion feedback" }), {
+        target: { value: reasons[index] },
+      });
       await p.settle();
     }
-    expect(p.net.exchanges.map((e) => [e.init.method, e.body])).toEqual(reasons.map((reason, index) => ["PATCH", { id: "r7", index, reason }]));
+    expect(p.net.exchanges.map((e) => [e.init.method, e.body])).toEqual(
+      reasons.map((reason, index) => ["PATCH", { id: "r7", index, reason }]),
+    );
     expect(p.state().statusText).toBe("Feedback saved.");
     expect((within(items()[0]).getByRole("combobox") as HTMLSelectElement).value).toBe("Helpful");
   });
@@ -57,12 +86,20 @@ describe("ResultsPanel", () => {
     const options = within(within(items()[0]).getByRole("combobox")).getAllByRole<HTMLOptionElement>("option");
     expect(options.map((o) => [o.textContent, o.disabled])).toEqual([
       ["Feedback", true],
-      ...["Helpful", "Not relevant", "Wrong meaning", "Too dramatic", "Too unnatural", "Grammatically incorrect"].map((t) => [t, false]),
+      ...["Helpful", "Not relevant", "Wrong meaning", "Too dramatic", "Too unnatural", "Grammatically incorrect"].map(
+        (t) => [t, false],
+      ),
     ]);
   });
 
   it("lists two of two with count 5, the form as heading (the word without one) and the register as a tag", () => {
-    panel({ aiResult: { id: 0, suggestions: [suggestion("excellent", { limitation: "Formal only." }), suggestion("", { word: "fine" })] }, settings: { ...cloneDefaultSettings(), count: 5 } });
+    panel({
+      aiResult: {
+        id: 0,
+        suggestions: [suggestion("excellent", { limitation: "Formal only." }), suggestion("", { word: "fine" })],
+      },
+      settings: { ...cloneDefaultSettings(), count: 5 },
+    });
     expect(items()).toHaveLength(2);
     const [first, second] = items();
     expect(within(first).getByRole("heading").textContent).toBe("excellent");
@@ -74,9 +111,28 @@ describe("ResultsPanel", () => {
   });
 
   it.each<[string, AiResult, string[]]>([
-    ["an empty message", { id: "r", message: "", suggestions: [] }, ["Your wording may already fit.", "No supported alternative met the quality checks. Try a more specific selection or context."]],
-    ["its message", { id: "r", message: "The original fits.", suggestions: [] }, ["Your wording may already fit.", "The original fits."]],
-    ["a summary above", { id: "r", summary: "Nothing to change.", suggestions: [] }, ["Nothing to change.", "Your wording may already fit.", "No supported alternative met the quality checks. Try a more specific selection or context."]],
+    [
+      "an empty message",
+      { id: "r", message: "", suggestions: [] },
+      [
+        "Your wording may already fit.",
+        "No supported alternative met the quality checks. Try a more specific selection or context.",
+      ],
+    ],
+    [
+      "its message",
+      { id: "r", message: "The original fits.", suggestions: [] },
+      ["Your wording may already fit.", "The original fits."],
+    ],
+    [
+      "a summary above",
+      { id: "r", summary: "Nothing to change.", suggestions: [] },
+      [
+        "Nothing to change.",
+        "Your wording may already fit.",
+        "No supported alternative met the quality checks. Try a more specific selection or context.",
+      ],
+    ],
   ])("shows the empty state with %s", (_, result, texts) => {
     panel({ aiResult: result });
     const region = document.querySelector(".results")!;
@@ -94,7 +150,12 @@ describe("ResultsPanel", () => {
     ["a capture that can apply", { currentCapture: CAPTURE }, suggestion("excellent"), true],
     ["canApply false", { currentCapture: { ...CAPTURE, canApply: false } }, suggestion("excellent"), false],
     ["no capture (the main window)", { currentCapture: null }, suggestion("excellent"), false],
-    ["a suggestion without replacement", { currentCapture: CAPTURE }, suggestion("excellent", { replacement: undefined as unknown as string }), false],
+    [
+      "a suggestion without replacement",
+      { currentCapture: CAPTURE },
+      suggestion("excellent", { replacement: undefined as unknown as string }),
+      false,
+    ],
     ["an empty replacement", { currentCapture: CAPTURE }, suggestion("excellent", { replacement: "" }), false],
   ])("with %s offers Apply: %s", (_, state, item, offered) => {
     panel({ ...state, aiResult: { id: "r", suggestions: [item] } });
@@ -114,12 +175,22 @@ describe("ResultsPanel", () => {
   });
 
   it("copies the replacement, or the form when there is none, and confirms", async () => {
-    const p = panel({ aiResult: { suggestions: [suggestion("excellent", { replacement: "really excellent" }), suggestion("superb", { replacement: "" })] } });
+    const p = panel({
+      aiResult: {
+        suggestions: [
+          suggestion("excellent", { replacement: "really excellent" }),
+          suggestion("superb", { replacement: "" }),
+        ],
+      },
+    });
     fireEvent.click(button("Copy", items()[0]));
     await p.settle();
     fireEvent.click(button("Copy", items()[1]));
     await p.settle();
-    expect(p.bridge!.commands("copy_text").map((c) => c.args)).toEqual([{ text: "really excellent" }, { text: "superb" }]);
+    expect(p.bridge!.commands("copy_text").map((c) => c.args)).toEqual([
+      { text: "really excellent" },
+      { text: "superb" },
+    ]);
     expect(p.state().statusText).toBe("Copied. Paste it where you want it.");
   });
 
@@ -128,7 +199,10 @@ describe("ResultsPanel", () => {
     fireEvent.click(applyButtons()[1]);
     await p.settle();
     expect(p.bridge!.commands("apply_text").map((c) => c.args)).toEqual([{ replacement: "superb", undo: false }]);
-    expect(p.state()).toMatchObject({ undoAvailable: true, statusText: "Applied. Undo is available while the target is unchanged." });
+    expect(p.state()).toMatchObject({
+      undoAvailable: true,
+      statusText: "Applied. Undo is available while the target is unchanged.",
+    });
     expect(applyButtons().map((b) => b.disabled)).toEqual([true, true]);
 
     fireEvent.click(button("Undo last replacement"));

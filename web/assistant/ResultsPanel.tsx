@@ -10,7 +10,7 @@ import {
   replacementText,
   sendFeedback,
   undoReplacement,
-} from "../assist/actions";
+} from "./actions";
 import { FEEDBACK_REASONS, type FeedbackReason, type Suggestion } from "../service/records";
 
 export interface ResultsPanelProps {
@@ -42,7 +42,12 @@ export function ResultsPanel({ previewInContext }: ResultsPanelProps) {
         </div>
       ) : null}
       {result?.suggestions.slice(0, count).map((suggestion, index) => (
-        <SuggestionItem key={`${suggestion.senseId}-${index}`} suggestion={suggestion} index={index} feedbackId={feedbackId} />
+        <SuggestionItem
+          key={`${suggestion.senseId}-${index}`}
+          suggestion={suggestion}
+          index={index}
+          feedbackId={feedbackId}
+        />
       ))}
       {preview ? <ReplacementPreview suggestion={preview} inContext={previewInContext} /> : null}
       {undoAvailable ? (
@@ -54,7 +59,15 @@ export function ResultsPanel({ previewInContext }: ResultsPanelProps) {
   );
 }
 
-function SuggestionItem({ suggestion, index, feedbackId }: { suggestion: Suggestion; index: number; feedbackId: string | number | null }) {
+function SuggestionItem({
+  suggestion,
+  index,
+  feedbackId,
+}: {
+  suggestion: Suggestion;
+  index: number;
+  feedbackId: string | number | null;
+}) {
   const page = usePage();
   const preferred = useWindowState((state) => state.settings.preferredAction);
   const captureAllowsApply = useWindowState((state) => state.currentCapture?.canApply === true);
@@ -77,7 +90,11 @@ function SuggestionItem({ suggestion, index, feedbackId }: { suggestion: Suggest
         </p>
       ) : null}
       <div className="actions">
-        <button type="button" className={highlight("preview")} onClick={() => page.state.set({ previewSuggestion: suggestion })}>
+        <button
+          type="button"
+          className={highlight("preview")}
+          onClick={() => page.state.set({ previewSuggestion: suggestion })}
+        >
           Preview
         </button>
         <button type="button" className={highlight("copy")} onClick={() => void copySuggestion(page, suggestion)}>

@@ -32,7 +32,13 @@ async function outcome(work: Promise<unknown>) {
   } catch (failure) {
     const error = failure as Error & Partial<ServiceError>;
     return {
-      error: { message: error.message, name: error.name, status: error.status, retryAfter: error.retryAfter, service: failure instanceof ServiceError },
+      error: {
+        message: error.message,
+        name: error.name,
+        status: error.status,
+        retryAfter: error.retryAfter,
+        service: failure instanceof ServiceError,
+      },
     };
   }
 }
@@ -58,10 +64,15 @@ describe("building the request", () => {
     expect(net.exchanges[0].headers).toEqual({ "Content-Type": "application/json" });
   });
 
-  it.each(["Me", "1me", "", "me?x=1", "word/a.b", "me ", "/me"])("refuses the route %j before anything else", async (route) => {
-    expect(await outcome(request(client, route))).toEqual({ error: expect.objectContaining({ message: "Invalid app route", service: false }) });
-    expect(net.exchanges).toHaveLength(0);
-  });
+  it.each(["Me", "1me", "", "me?x=1", "word/a.b", "me ", "/me"])(
+    "refuses the route %j before anything else",
+    async (route) => {
+      expect(await outcome(request(client, route))).toEqual({
+        error: expect.objectContaining({ message: "Invalid app route", service: false }),
+      });
+      expect(net.exchanges).toHaveLength(0);
+    },
+  );
 });
 
 describe("the account behind a request", () => {
@@ -81,7 +92,9 @@ describe("the account behind a request", () => {
     await vi.advanceTimersByTimeAsync(0);
     invalidateRequests(client);
     release();
-    expect(await pending).toEqual({ error: expect.objectContaining({ status: 409, message: "Your account changed. Try again." }) });
+    expect(await pending).toEqual({
+      error: expect.objectContaining({ status: 409, message: "Your account changed. Try again." }),
+    });
     expect(net.exchanges).toHaveLength(0);
   });
 
@@ -158,7 +171,9 @@ describe("reading the answer", () => {
     ["an error whose body is not an object", 500, "null", 500, "Request failed."],
   ])("%s", async (_, status, body, expectedStatus, message) => {
     net.reply(status, body);
-    expect(await outcome(request(client, "me"))).toEqual({ error: expect.objectContaining({ status: expectedStatus, message, service: true }) });
+    expect(await outcome(request(client, "me"))).toEqual({
+      error: expect.objectContaining({ status: expectedStatus, message, service: true }),
+    });
   });
 
   it.each([
@@ -184,7 +199,9 @@ describe("reading the answer", () => {
   ])("reads Retry-After %j as %d seconds", async (header, seconds) => {
     expect(retryAfterSeconds(header)).toBe(seconds);
     net.reply(429, { error: "Slow down." }, header === null ? {} : { headers: { "Retry-After": header } });
-    expect(await outcome(request(client, "me"))).toEqual({ error: expect.objectContaining({ status: 429, retryAfter: seconds }) });
+    expect(await outcome(request(client, "me"))).toEqual({
+      error: expect.objectContaining({ status: 429, retryAfter: seconds }),
+    });
   });
 
   it("answers the parsed body of a success", async () => {
@@ -197,7 +214,10 @@ describe("failures on the way", () => {
   it("reports a network failure as unreachable", async () => {
     net.fail();
     expect(await outcome(request(client, "me"))).toEqual({
-      error: expect.objectContaining({ status: 0, message: "Cannot reach Quillory. Check your connection and try again." }),
+      error: expect.objectContaining({
+        status: 0,
+        message: "Cannot reach Quillory. Check your connection and try again.",
+      }),
     });
   });
 
@@ -222,7 +242,9 @@ describe("failures on the way", () => {
     await vi.advanceTimersByTimeAsync(44_999);
     expect(net.exchanges).toHaveLength(1);
     await vi.advanceTimersByTimeAsync(1);
-    expect(await pending).toEqual({ error: expect.objectContaining({ status: 408, message: "Quillory took too long. Try again." }) });
+    expect(await pending).toEqual({
+      error: expect.objectContaining({ status: 408, message: "Quillory took too long. Try again." }),
+    });
   });
 
   it.each([
@@ -238,7 +260,9 @@ describe("failures on the way", () => {
     const pending = outcome(request(client, "me", { signal: caller.signal }));
     await vi.advanceTimersByTimeAsync(10);
     caller.abort();
-    expect(await pending).toEqual({ error: expect.objectContaining({ name: "AbortError", message: "Request aborted.", status: undefined }) });
+    expect(await pending).toEqual({
+      error: expect.objectContaining({ name: "AbortError", message: "Request aborted.", status: undefined }),
+    });
     if (when !== "before") expect(removed).toHaveBeenCalled();
   });
 });

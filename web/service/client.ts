@@ -35,14 +35,24 @@ export interface RequestOptions {
   reply?: Shape;
 }
 
-export const REQUEST_TIMEOUT_MS = 45_000;
+const REQUEST_TIMEOUT_MS = 45_000;
 
 const INVALID_RESPONSE = "Quillory returned an invalid response.";
 
 const platformFetch: Transport = (url, init) => fetch(url, init);
 
-export function createServiceClient(origin: string, store: CredentialStore, transport: Transport = platformFetch): ServiceClient {
-  return { base: checkServiceOrigin(origin), vault: createSerialVault(store), transport, onUnauthorized: null, sessionRevision: 0 };
+export function createServiceClient(
+  origin: string,
+  store: CredentialStore,
+  transport: Transport = platformFetch,
+): ServiceClient {
+  return {
+    base: checkServiceOrigin(origin),
+    vault: createSerialVault(store),
+    transport,
+    onUnauthorized: null,
+    sessionRevision: 0,
+  };
 }
 
 /** Makes every authenticated request now in flight end without delivering its answer. */
@@ -75,7 +85,11 @@ function errorText(body: unknown): string {
 }
 
 /** The one way to the service: one exchange, bounded in time, tied to the session it started in. */
-export async function request<T = unknown>(client: ServiceClient, route: string, options: RequestOptions = {}): Promise<T> {
+export async function request<T = unknown>(
+  client: ServiceClient,
+  route: string,
+  options: RequestOptions = {},
+): Promise<T> {
   const { method = "GET", body, signal, authenticated = true, token: given, reply } = options;
   if (!ROUTE.test(route)) throw new Error("Invalid app route");
 
@@ -136,7 +150,11 @@ export async function request<T = unknown>(client: ServiceClient, route: string,
       return data as T;
     }
 
-    const failure = new ServiceError(response.status, errorText(data), retryAfterSeconds(response.headers.get("Retry-After")));
+    const failure = new ServiceError(
+      response.status,
+      errorText(data),
+      retryAfterSeconds(response.headers.get("Retry-After")),
+    );
     if (authenticated && response.status === 401 && (await client.vault.clear(token)) !== false) {
       if (!signal?.aborted) unauthorized = failure;
       client.onUnauthorized?.();

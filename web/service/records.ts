@@ -59,7 +59,7 @@ export const FEEDBACK_REASONS = [
 ] as const;
 export type FeedbackReason = (typeof FEEDBACK_REASONS)[number];
 
-export interface WordSense {
+interface WordSense {
   id: string | number;
   definitions: string[];
   examples: string[];
@@ -101,12 +101,12 @@ export interface SavedWord {
   status: LearningStatus;
 }
 
-export interface WordCollection {
+interface WordCollection {
   id: string;
   name: string;
 }
 
-export interface CollectionMembership {
+interface CollectionMembership {
   word_id: string | number;
   collection_id: string;
 }

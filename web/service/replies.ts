@@ -47,7 +47,10 @@ export const replies = {
     members: {
       hits: { listOf: { members: { word: wordEntry } } },
       total: "number",
-      facets: { members: {}, optional: { pos: facetOptions, genre: facetOptions, mood: facetOptions, intensity: facetOptions } },
+      facets: {
+        members: {},
+        optional: { pos: facetOptions, genre: facetOptions, mood: facetOptions, intensity: facetOptions },
+      },
     },
   },
   personal: {

@@ -142,13 +142,43 @@ describe("logout", () => {
 
 describe("the other routes", () => {
   it.each([
-    ["ai", () => ai(client, { tool: "refine", passage: "a big dog", start: 2, end: 5, instruction: "Be brief." }), "POST", "v1/ai", '{"tool":"refine","passage":"a big dog","start":2,"end":5,"instruction":"Be brief."}'],
-    ["feedback", () => feedback(client, "r1", 2, "Too dramatic"), "PATCH", "v1/ai", '{"id":"r1","index":2,"reason":"Too dramatic"}'],
-    ["search", () => search(client, "calm"), "POST", "v1/search", '{"q":"calm","page":1,"filters":{},"sort":"relevance","mode":"General","targetIntensity":null}'],
-    ["search with a page and filters", () => search(client, "calm", 3, { mood: ["serene"] }), "POST", "v1/search", '{"q":"calm","page":3,"filters":{"mood":["serene"]},"sort":"relevance","mode":"General","targetIntensity":null}'],
+    [
+      "ai",
+      () => ai(client, { tool: "refine", passage: "a big dog", start: 2, end: 5, instruction: "Be brief." }),
+      "POST",
+      "v1/ai",
+      '{"tool":"refine","passage":"a big dog","start":2,"end":5,"instruction":"Be brief."}',
+    ],
+    [
+      "feedback",
+      () => feedback(client, "r1", 2, "Too dramatic"),
+      "PATCH",
+      "v1/ai",
+      '{"id":"r1","index":2,"reason":"Too dramatic"}',
+    ],
+    [
+      "search",
+      () => search(client, "calm"),
+      "POST",
+      "v1/search",
+      '{"q":"calm","page":1,"filters":{},"sort":"relevance","mode":"General","targetIntensity":null}',
+    ],
+    [
+      "search with a page and filters",
+      () => search(client, "calm", 3, { mood: ["serene"] }),
+      "POST",
+      "v1/search",
+      '{"q":"calm","page":3,"filters":{"mood":["serene"]},"sort":"relevance","mode":"General","targetIntensity":null}',
+    ],
     ["word", () => word(client, "half-light"), "GET", "v1/word/half-light", undefined],
     ["personal", () => personal(client), "GET", "v1/personal", undefined],
-    ["mutate", () => mutate(client, { action: "review", wordId: 7, rating: "good" }), "POST", "v1/personal", '{"action":"review","wordId":7,"rating":"good"}'],
+    [
+      "mutate",
+      () => mutate(client, { action: "review", wordId: 7, rating: "good" }),
+      "POST",
+      "v1/personal",
+      '{"action":"review","wordId":7,"rating":"good"}',
+    ],
   ])("%s", async (_, call, method, path, bodyText) => {
     // One reply that holds what each of these routes reads.
     net.reply(200, { suggestions: [], hits: [], total: 0, facets: {}, words: [], collections: [], memberships: [] });

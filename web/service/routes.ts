@@ -2,10 +2,13 @@
 import { request, invalidateRequests, type ServiceClient } from "./client";
 import { ServiceError, makeAbortError } from "./errors";
 import { replies } from "./replies";
+import type { AiPreferences } from "../settings/model";
 import type {
+  AccountUser,
   AiRequest,
   AiResult,
   FeedbackReason,
+  LearningProfile,
   PairingPollReply,
   PairingTicket,
   PersonalLibrary,
@@ -13,6 +16,7 @@ import type {
   PkcePair,
   SearchFilters,
   SearchReply,
+  WordEntry,
 } from "./records";
 
 export type PairingPlatform = "windows" | "macos";
@@ -58,7 +62,8 @@ export async function poll(
       authenticated: false,
     }).then((answer) => (answer !== null && typeof answer === "object" ? answer : {}));
   } catch (failure) {
-    if (failure instanceof ServiceError && failure.status === 429) return { pending: true, waitSeconds: Math.max(1, failure.retryAfter) };
+    if (failure instanceof ServiceError && failure.status === 429)
+      return { pending: true, waitSeconds: Math.max(1, failure.retryAfter) };
     throw failure;
   }
   if (signal?.aborted) throw makeAbortError();
@@ -86,11 +91,21 @@ export async function logout(client: ServiceClient): Promise<void> {
   await request(client, "logout", { method: "POST", body: {}, token });
 }
 
+/** The account the stored token belongs to. */
+export async function me(client: ServiceClient, signal?: AbortSignal): Promise<AccountUser> {
+  return (await request<{ user: AccountUser }>(client, "me", { signal, reply: replies.me })).user;
+}
+
 export function ai(client: ServiceClient, body: AiRequest, signal?: AbortSignal): Promise<AiResult> {
   return request<AiResult>(client, "ai", { method: "POST", body, signal, reply: replies.aiResult });
 }
 
-export function feedback(client: ServiceClient, id: string | number, index: number, reason: FeedbackReason): Promise<unknown> {
+export function feedback(
+  client: ServiceClient,
+  id: string | number,
+  index: number,
+  reason: FeedbackReason,
+): Promise<unknown> {
   return request(client, "ai", { method: "PATCH", body: { id, index, reason } });
 }
 
@@ -119,4 +134,31 @@ export function personal(client: ServiceClient): Promise<PersonalLibrary> {
 
 export function mutate(client: ServiceClient, change: PersonalMutation): Promise<unknown> {
   return request(client, "personal", { method: "POST", body: change });
+}
+
+export async function daily(client: ServiceClient): Promise<WordEntry> {
+  return (await request<{ word: WordEntry }>(client, "daily", { reply: replies.daily })).word;
+}
+
+export function profile(client: ServiceClient): Promise<LearningProfile> {
+  return request<LearningProfile>(client, "profile", { reply: replies.profile });
+}
+
+/** The service's feedback on a practice sentence, which it keeps with the word. */
+export async function practice(client: ServiceClient, slug: string, sentence: string): Promise<unknown> {
+  const reply = await request<{ feedback: unknown }>(client, "practice", {
+    method: "POST",
+    body: { slug, sentence, save: true },
+    reply: replies.practice,
+  });
+  return reply.feedback;
+}
+
+export function savePreferences(client: ServiceClient, preferences: AiPreferences): Promise<unknown> {
+  return request(client, "preferences", { method: "POST", body: preferences });
+}
+
+/** The account's stored preferences, as the service keeps them. */
+export async function accountPreferences(client: ServiceClient): Promise<unknown> {
+  return (await request<{ preferences?: unknown }>(client, "preferences", { reply: replies.preferences })).preferences;
 }

@@ -21,7 +21,11 @@ export function fits(shape: Shape, value: unknown): boolean {
   if (typeof value !== "object" || value === null || Array.isArray(value)) return false;
   const record = value as Record<string, unknown>;
   return (
-    Object.entries(shape.members).every(([name, member]) => Object.hasOwn(record, name) && fits(member, record[name])) &&
-    Object.entries(shape.optional ?? {}).every(([name, member]) => record[name] === undefined || record[name] === null || fits(member, record[name]))
+    Object.entries(shape.members).every(
+      ([name, member]) => Object.hasOwn(record, name) && fits(member, record[name]),
+    ) &&
+    Object.entries(shape.optional ?? {}).every(
+      ([name, member]) => record[name] === undefined || record[name] === null || fits(member, record[name]),
+    )
   );
 }

@@ -42,7 +42,16 @@ describe("createSerialVault", () => {
     await set;
     expect(await got).toBe(TOKEN_B);
     expect(memory.token).toBe(TOKEN_B);
-    expect(log).toEqual(["get start", "get end", "clear start", "clear end", "set start", "set end", "get start", "get end"]);
+    expect(log).toEqual([
+      "get start",
+      "get end",
+      "clear start",
+      "clear end",
+      "set start",
+      "set end",
+      "get start",
+      "get end",
+    ]);
   });
 
   it.each([

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { dismissCapture } from "../assist/capture";
+import { dismissCapture } from "../assistant/capture";
 import { TOKEN_A, TOKEN_B } from "../testing/memoryCredentials";
 import { PAIR, SERVICE, testPage } from "../testing/testPage";
 import { connectAccount } from "./connectAccount";
@@ -30,7 +30,9 @@ describe("connectAccount", () => {
 
     await vi.advanceTimersByTimeAsync(0);
     expect(p.net.exchanges[0].body).toEqual({ action: "start", platform: "windows", challenge: PAIR.challenge });
-    expect(p.bridge!.commands("plugin:opener|open_url")).toEqual([{ command: "plugin:opener|open_url", args: { url: TICKET.approvalUrl } }]);
+    expect(p.bridge!.commands("plugin:opener|open_url")).toEqual([
+      { command: "plugin:opener|open_url", args: { url: TICKET.approvalUrl } },
+    ]);
     expect(p.status()).toBe(CODE_TEXT);
     expect(p.page.state.get().busy).toBe(true);
 
@@ -42,7 +44,11 @@ describe("connectAccount", () => {
     await vi.advanceTimersByTimeAsync(2000);
     await p.run;
 
-    expect(p.page.state.get()).toMatchObject({ signedInUser: USER, statusText: "Your account is connected.", busy: false });
+    expect(p.page.state.get()).toMatchObject({
+      signedInUser: USER,
+      statusText: "Your account is connected.",
+      busy: false,
+    });
     expect(p.credentials.token).toBe(TOKEN_A);
     expect(p.net.exchanges.at(-1)!.headers.Authorization).toBe(`Bearer ${TOKEN_A}`);
     expect(p.page.actionController).toBeNull();
@@ -61,7 +67,10 @@ describe("connectAccount", () => {
 
   it("tests the deadline at the head of each pass only", async () => {
     const p = pairing();
-    p.net.reply(200, { ...TICKET, expiresIn: 3 }).reply(200, { pending: true }).reply(200, { pending: true });
+    p.net
+      .reply(200, { ...TICKET, expiresIn: 3 })
+      .reply(200, { pending: true })
+      .reply(200, { pending: true });
     await vi.advanceTimersByTimeAsync(4000);
     await p.run;
     expect(p.polls()).toHaveLength(2);
@@ -70,7 +79,10 @@ describe("connectAccount", () => {
 
   it("waits out a 429's Retry-After: the next poll comes 7 s later", async () => {
     const p = pairing();
-    p.net.reply(200, TICKET).reply(429, { error: "Slow down." }, { headers: { "Retry-After": "5" } }).reply(200, { pending: true });
+    p.net
+      .reply(200, TICKET)
+      .reply(429, { error: "Slow down." }, { headers: { "Retry-After": "5" } })
+      .reply(200, { pending: true });
     await vi.advanceTimersByTimeAsync(2000);
     expect(p.polls()).toHaveLength(1);
     await vi.advanceTimersByTimeAsync(6999);
@@ -138,12 +150,45 @@ describe("connectAccount", () => {
     throw new Error(message);
   };
   it.each<[string, (s: Setup) => unknown, string, number]>([
-    ["the pair cannot be made", (s) => s.bridge!.handle("pkce_generate", refuse("Secure randomness is unavailable")), "Secure randomness is unavailable", 0],
-    ["the approval link is foreign", (s) => s.net.reply(200, { ...TICKET, approvalUrl: "https://evil.test/native/connect" }), "Untrusted connection link", 1],
-    ["the browser cannot be opened", (s) => (s.net.reply(200, TICKET), s.bridge!.handle("plugin:opener|open_url", refuse("Not allowed"))), "Not allowed", 1],
-    ["the service ends the pairing", (s) => s.net.reply(200, TICKET).reply(410, { error: "This pairing was declined." }), "This pairing was declined.", 2],
-    ["the token has the wrong form", (s) => s.net.reply(200, TICKET).reply(200, { token: "qx_native_short" }), "Invalid app credential", 2],
-    ["the token cannot be stored", (s) => (s.net.reply(200, TICKET).reply(200, { token: TOKEN_A }), s.bridge!.handle("credential_set", refuse("Platform secure storage failure: locked"))), "Platform secure storage failure: locked", 2],
+    [
+      "the pair cannot be made",
+      (s) => s.bridge!.handle("pkce_generate", refuse("Secure randomness is unavailable")),
+      "Secure randomness is unavailable",
+      0,
+    ],
+    [
+      "the approval link is foreign",
+      (s) => s.net.reply(200, { ...TICKET, approvalUrl: "https://evil.test/native/connect" }),
+      "Untrusted connection link",
+      1,
+    ],
+    [
+      "the browser cannot be opened",
+      (s) => (s.net.reply(200, TICKET), s.bridge!.handle("plugin:opener|open_url", refuse("Not allowed"))),
+      "Not allowed",
+      1,
+    ],
+    [
+      "the service ends the pairing",
+      (s) => s.net.reply(200, TICKET).reply(410, { error: "This pairing was declined." }),
+      "This pairing was declined.",
+      2,
+    ],
+    [
+      "the token has the wrong form",
+      (s) => s.net.reply(200, TICKET).reply(200, { token: "qx_native_short" }),
+      "Invalid app credential",
+      2,
+    ],
+    [
+      "the token cannot be stored",
+      (s) => (
+        s.net.reply(200, TICKET).reply(200, { token: TOKEN_A }),
+        s.bridge!.handle("credential_set", refuse("Platform secure storage failure: locked"))
+      ),
+      "Platform secure storage failure: locked",
+      2,
+    ],
   ])("shows the failure when %s, and keeps no token", async (_, script, message, exchanges) => {
     const setup = testPage();
     script(setup);
@@ -157,7 +202,10 @@ describe("connectAccount", () => {
 
   it("aborts a pairing that is still running when a new one starts", async () => {
     const p = pairing();
-    p.net.reply(200, TICKET).reply(200, { ...TICKET, device: "d2" }).reply(200, { pending: true });
+    p.net
+      .reply(200, TICKET)
+      .reply(200, { ...TICKET, device: "d2" })
+      .reply(200, { pending: true });
     await vi.advanceTimersByTimeAsync(0);
     const first = p.page.actionController!;
     const second = connectAccount(p.page);

@@ -1,8 +1,5 @@
 import type { Page } from "../app/page";
-import { request } from "../service/client";
-import { replies } from "../service/replies";
-import type { AccountUser } from "../service/records";
-import { begin, hasToken, poll } from "../service/routes";
+import { begin, hasToken, me, poll } from "../service/routes";
 
 const POLL_INTERVAL_MS = 2000;
 
@@ -42,9 +39,9 @@ export async function connectAccount(page: Page): Promise<void> {
         await sleep(reply.waitSeconds * 1000);
       } else if (hasToken(reply)) {
         received = reply.token!;
-        const me = await request<{ user: AccountUser }>(client, "me", { signal, reply: replies.me });
+        const user = await me(client, signal);
         connected = true;
-        state.set({ signedInUser: me.user, statusText: "Your account is connected." });
+        state.set({ signedInUser: user, statusText: "Your account is connected." });
         return;
       }
     }

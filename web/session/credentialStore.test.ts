@@ -49,7 +49,10 @@ describe("the pairing secret", () => {
   });
 
   it("outside the program is made with Web Crypto in the same form (RFC 7636 appendix B)", async () => {
-    const octets = [116, 24, 223, 180, 151, 153, 224, 37, 79, 250, 96, 125, 216, 173, 187, 186, 22, 212, 37, 77, 105, 214, 191, 240, 91, 88, 5, 88, 83, 132, 141, 121];
+    const octets = [
+      116, 24, 223, 180, 151, 153, 224, 37, 79, 250, 96, 125, 216, 173, 187, 186, 22, 212, 37, 77, 105, 214, 191, 240,
+      91, 88, 5, 88, 83, 132, 141, 121,
+    ];
     vi.spyOn(crypto, "getRandomValues").mockImplementation((array) => {
       (array as Uint8Array).set(octets);
       return array;

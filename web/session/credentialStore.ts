@@ -1,5 +1,5 @@
-import type { Native } from "../platform/native";
-import { NOT_INSTALLED } from "../platform/native";
+import type { Native } from "../desktop/native";
+import { NOT_INSTALLED } from "../desktop/native";
 import type { CredentialStore } from "../service/vault";
 
 /** The stored access token through the native commands; outside the program nothing is stored. */
@@ -8,16 +8,16 @@ export function createCredentialStore(native: Native): CredentialStore {
     return {
       get: async () => null,
       set: async () => {
-        throw new Error(NOT_INSTALLED);
+        throw NOT_INSTALLED;
       },
       clear: async () => {},
     };
   }
   return {
-    get: () => native.invoke<string | null>("credential_get"),
+    get: () => native.invoke("credential_get"),
     set: async (token) => {
       await native.invoke("credential_set", { token });
     },
-    clear: (expected) => native.invoke<boolean>("credential_clear", { expected: expected ?? null }),
+    clear: (expected) => native.invoke("credential_clear", { expected: expected ?? null }),
   };
 }

@@ -21,7 +21,9 @@ describe("the start of a window", () => {
     await started(setup);
     expect(setup.page.state.get()).toMatchObject({ signedInUser: USER, statusText: "", settingsLoaded: true });
     expect(setup.page.state.get().settings).toMatchObject({ shortcut: "Alt+Shift+Q", theme: "dark" });
-    expect(setup.bridge!.commands("set_shortcut")).toEqual([{ command: "set_shortcut", args: { shortcut: "Alt+Shift+Q" } }]);
+    expect(setup.bridge!.commands("set_shortcut")).toEqual([
+      { command: "set_shortcut", args: { shortcut: "Alt+Shift+Q" } },
+    ]);
   });
 
   it("registers no shortcut in the assistant window", async () => {
@@ -34,10 +36,32 @@ describe("the start of a window", () => {
 
   it.each<[string, (s: ReturnType<typeof testPage>) => void, string]>([
     ["without a stored token", () => {}, "Connect your account first."],
-    ["while the service cannot be reached", (s) => ((s.credentials.token = TOKEN_A), s.net.fail()), "Cannot reach Quillory. Check your connection and try again."],
-    ["with a token the service refuses", (s) => ((s.credentials.token = TOKEN_A), s.net.reply(401, { error: "Your session has ended." })), "Your session has ended."],
-    ["when the settings cannot be read", (s) => s.bridge!.handle("settings_get", () => { throw new Error("Permission denied"); }), "Connection required."],
-    ["when the shortcut is refused and nobody is signed in", (s) => s.bridge!.handle("set_shortcut", () => { throw new Error("Invalid shortcut"); }), "Connect your account first."],
+    [
+      "while the service cannot be reached",
+      (s) => ((s.credentials.token = TOKEN_A), s.net.fail()),
+      "Cannot reach Quillory. Check your connection and try again.",
+    ],
+    [
+      "with a token the service refuses",
+      (s) => ((s.credentials.token = TOKEN_A), s.net.reply(401, { error: "Your session has ended." })),
+      "Your session has ended.",
+    ],
+    [
+      "when the settings cannot be read",
+      (s) =>
+        s.bridge!.handle("settings_get", () => {
+          throw new Error("Permission denied");
+        }),
+      "Connection required.",
+    ],
+    [
+      "when the shortcut is refused and nobody is signed in",
+      (s) =>
+        s.bridge!.handle("set_shortcut", () => {
+          throw new Error("Invalid shortcut");
+        }),
+      "Connect your account first.",
+    ],
   ])("shows the reason %s", async (_, script, status) => {
     const setup = testPage();
     script(setup);
@@ -70,9 +94,13 @@ describe("the start of a window", () => {
     expect(setup.page.state.get().signedInUser).toEqual(USER);
 
     setup.net.reply(401, { error: "Your session has ended." });
-    await expect(ai(setup.page.client, { tool: "refine", passage: "a b", start: 0, end: 1, instruction: "" })).rejects.toMatchObject({ status: 401 });
+    await expect(
+      ai(setup.page.client, { tool: "refine", passage: "a b", start: 0, end: 1, instruction: "" }),
+    ).rejects.toMatchObject({ status: 401 });
     expect(setup.page.state.get().signedInUser).toBeNull();
-    expect(setup.bridge!.commands("plugin:event|emit")).toEqual([{ command: "plugin:event|emit", args: { event: "quillory:logout", payload: true } }]);
+    expect(setup.bridge!.commands("plugin:event|emit")).toEqual([
+      { command: "plugin:event|emit", args: { event: "quillory:logout", payload: true } },
+    ]);
   });
 
   it("skips the shortcut and the account when the settings cannot be read", async () => {

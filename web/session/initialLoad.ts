@@ -1,8 +1,6 @@
 import { useEffect } from "react";
 import type { Page } from "../app/page";
-import { request } from "../service/client";
-import { replies } from "../service/replies";
-import type { AccountUser } from "../service/records";
+import { me } from "../service/routes";
 import { parseSettings } from "../settings/model";
 import { failureText } from "./failure";
 import { resetSession } from "./resetSession";
@@ -50,8 +48,7 @@ export function startInitialLoad(page: Page): () => void {
     }
 
     try {
-      const me = await request<{ user: AccountUser }>(client, "me", { reply: replies.me });
-      set({ signedInUser: me.user });
+      set({ signedInUser: await me(client) });
     } catch (failure) {
       failed(failure);
     }

@@ -1,4 +1,4 @@
-import type { Native } from "../platform/native";
+import type { Native } from "../desktop/native";
 import type { PkcePair } from "../service/records";
 
 function base64Url(bytes: Uint8Array): string {
@@ -18,5 +18,5 @@ export type PkceGenerator = () => Promise<PkcePair>;
 
 /** The program makes the pair natively; a plain browser makes it itself. */
 export function createPkceGenerator(native: Native): PkceGenerator {
-  return native.isDesktop ? () => native.invoke<PkcePair>("pkce_generate") : pagePkcePair;
+  return native.isDesktop ? () => native.invoke("pkce_generate") : pagePkcePair;
 }

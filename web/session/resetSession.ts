@@ -1,5 +1,5 @@
 import type { Page } from "../app/page";
-import { dismissCapture } from "../assist/capture";
+import { dismissCapture } from "../assistant/capture";
 import { invalidateRequests } from "../service/client";
 import { signedOutVocabulary } from "../vocabulary/state";
 

@@ -20,7 +20,9 @@ describe("Sign out", () => {
   it("ends the session here and in every window first, removes the token, then revokes it at the service", async () => {
     const setup = signedIn();
     const order: string[] = [];
-    setup.net.replyWith(() => (order.push(`logout, token stored: ${setup.credentials.token}`), { status: 200, body: { ok: true } }));
+    setup.net.replyWith(
+      () => (order.push(`logout, token stored: ${setup.credentials.token}`), { status: 200, body: { ok: true } }),
+    );
     setup.bridge!.handle("clear_capture", () => void order.push("reset"));
     await runAction(setup.page, () => signOut(setup.page));
 
@@ -28,7 +30,9 @@ describe("Sign out", () => {
     expect(order).toEqual(["reset", "reset", "logout, token stored: null"]);
     expect(setup.net.exchanges[0].headers.Authorization).toBe(`Bearer ${TOKEN_A}`);
     expect(setup.credentials.token).toBeNull();
-    expect(setup.bridge!.commands("plugin:event|emit")).toEqual([{ command: "plugin:event|emit", args: { event: "quillory:logout", payload: true } }]);
+    expect(setup.bridge!.commands("plugin:event|emit")).toEqual([
+      { command: "plugin:event|emit", args: { event: "quillory:logout", payload: true } },
+    ]);
     expect(setup.page.state.get()).toMatchObject({ signedInUser: null, statusText: "", busy: false });
   });
 
@@ -39,7 +43,9 @@ describe("Sign out", () => {
     await vi.waitFor(() => expect(setup.net.exchanges).toHaveLength(1));
     expect(setup.page.state.get().signedInUser).toBeNull();
     expect(setup.credentials.token).toBeNull();
-    await expect(ai(setup.page.client, { tool: "refine", passage: "a b", start: 0, end: 1, instruction: "" })).rejects.toMatchObject({ status: 401 });
+    await expect(
+      ai(setup.page.client, { tool: "refine", passage: "a b", start: 0, end: 1, instruction: "" }),
+    ).rejects.toMatchObject({ status: 401 });
     expect(setup.net.exchanges).toHaveLength(1);
 
     answer.release();

@@ -2,10 +2,11 @@ import type { Page } from "../app/page";
 import { logout } from "../service/routes";
 import { resetSession } from "./resetSession";
 
-const settle = (work: Promise<unknown>) => work.then(
-  () => null,
-  (failure: unknown) => ({ failure }),
-);
+const settle = (work: Promise<unknown>) =>
+  work.then(
+    () => null,
+    (failure: unknown) => ({ failure }),
+  );
 
 /**
  * Ends the session at once in every window (this one resets, the others hear "quillory:logout",

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { windowSubscriptions } from "../app/useEventSubscriptions";
-import { subscribeInOrder } from "../platform/subscriptions";
+import { subscribeInOrder } from "../desktop/subscriptions";
 import { testPage } from "../testing/testPage";
 import { applySettingsLocally, onPauseEvent, onSettingsEvent, saveSettings, updateSetting } from "./apply";
 import { cloneDefaultSettings, type AppSettings } from "./model";
@@ -36,7 +36,10 @@ describe("applySettingsLocally", () => {
 
   it("validates what it is given; a value JSON cannot carry falls back to its default", () => {
     const { page } = testPage();
-    expect(applySettingsLocally(page, changed({ count: Infinity, mode: "Hybrid" }))).toMatchObject({ count: 3, mode: "manual" });
+    expect(applySettingsLocally(page, changed({ count: Infinity, mode: "Hybrid" }))).toMatchObject({
+      count: 3,
+      mode: "manual",
+    });
   });
 });
 
@@ -69,7 +72,9 @@ describe("updateSetting", () => {
     await updateSetting(page, "count", 9);
     expect(saved[0].settings).toMatchObject({ count: 5 });
     const emits = bridge!.commands("plugin:event|emit");
-    expect(emits).toEqual([{ command: "plugin:event|emit", args: { event: "quillory:settings", payload: changed({ count: 9 }) } }]);
+    expect(emits).toEqual([
+      { command: "plugin:event|emit", args: { event: "quillory:settings", payload: changed({ count: 9 }) } },
+    ]);
     expect(bridge!.calls.map((c) => c.command).slice(-2)).toEqual(["settings_set", "plugin:event|emit"]);
   });
 
@@ -103,8 +108,16 @@ describe("the settings and pause events", () => {
 
   it.each<[string, { assistant: boolean; mainWindow: boolean }, boolean]>([
     ["the main window saves its copy paused and shares it", { assistant: false, mainWindow: true }, true],
-    ["the assistant window pauses its copy and leaves the save to the main window", { assistant: true, mainWindow: true }, false],
-    ["the assistant window saves its copy paused once no main window is left", { assistant: true, mainWindow: false }, true],
+    [
+      "the assistant window pauses its copy and leaves the save to the main window",
+      { assistant: true, mainWindow: true },
+      false,
+    ],
+    [
+      "the assistant window saves its copy paused once no main window is left",
+      { assistant: true, mainWindow: false },
+      true,
+    ],
   ])("on the tray's pause %s; a failure is hidden", async (_, { assistant, mainWindow }, saves) => {
     const { page, bridge, saved } = testPage({ assistant });
     bridge!.handle("plugin:window|title", () => {
@@ -133,7 +146,10 @@ describe("two quick changes whose first save answers late", () => {
   async function mainWindowHoldingSaves() {
     const { page, bridge } = testPage({ token: null });
     const held: { settings: AppSettings; release: () => void }[] = [];
-    bridge!.handle("settings_set", (args) => new Promise<void>((release) => held.push({ settings: args.settings as AppSettings, release })));
+    bridge!.handle(
+      "settings_set",
+      (args) => new Promise<void>((release) => held.push({ settings: args.settings as AppSettings, release })),
+    );
     page.state.set({ settingsLoaded: true });
     const end = subscribeInOrder(page.native, windowSubscriptions(page));
     await vi.waitFor(() => expect(bridge!.subscriptions.size).toBe(7));

@@ -1,6 +1,6 @@
 // How a window changes, saves and shares its settings.
 import type { Page } from "../app/page";
-import { cancelSuggestion } from "../assist/capture";
+import { cancelSuggestion } from "../assistant/capture";
 import { runAction } from "../session/runAction";
 import { captureClearingKeys, parseSettings, type AppSettings } from "./model";
 
@@ -69,5 +69,5 @@ export function onPauseEvent(page: Page): void {
     return;
   }
   applySettingsLocally(page, paused);
-  page.native.invoke("plugin:window|title", { label: "main" }).catch(save);
+  page.native.windowTitle("main").catch(save);
 }

@@ -14,7 +14,7 @@ export function formatList(list: readonly string[]): string {
 }
 
 /** A number field's text; an empty field reads as 0. */
-export function readNumber(text: string): number {
+function readNumber(text: string): number {
   return text.trim() === "" ? 0 : Number(text);
 }
 

@@ -1,5 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { cloneDefaultSettings, defaultSettings, mergeAccountPreferences, parseSettings, pickAiPreferences, type AppSettings } from "./model";
+import {
+  cloneDefaultSettings,
+  defaultSettings,
+  mergeAccountPreferences,
+  parseSettings,
+  pickAiPreferences,
+  type AppSettings,
+} from "./model";
 
 const stored = (fields: Record<string, unknown>) => JSON.stringify({ version: 1, ...fields });
 const withDefaults = (fields: Partial<AppSettings>) => ({ ...cloneDefaultSettings(), ...fields });
@@ -7,10 +14,32 @@ const withDefaults = (fields: Partial<AppSettings>) => ({ ...cloneDefaultSetting
 describe("defaultSettings", () => {
   it("has the 26 keys in their order", () => {
     expect(Object.keys(defaultSettings)).toEqual([
-      "version", "mode", "autoConsent", "contextConsent", "paused", "allowApps", "excludeApps", "frequencyMs",
-      "delayMs", "pauseWhileTyping", "minimumConfidence", "categories", "shortcut", "preferredAction", "floating",
-      "register", "genres", "intensity", "detail", "count", "background", "autostart", "theme", "notifications",
-      "language", "aiDisclosureVersion",
+      "version",
+      "mode",
+      "autoConsent",
+      "contextConsent",
+      "paused",
+      "allowApps",
+      "excludeApps",
+      "frequencyMs",
+      "delayMs",
+      "pauseWhileTyping",
+      "minimumConfidence",
+      "categories",
+      "shortcut",
+      "preferredAction",
+      "floating",
+      "register",
+      "genres",
+      "intensity",
+      "detail",
+      "count",
+      "background",
+      "autostart",
+      "theme",
+      "notifications",
+      "language",
+      "aiDisclosureVersion",
     ]);
   });
 
@@ -69,7 +98,11 @@ describe("parseSettings", () => {
     ["a list with a number", { genres: ["poetry", 3] }, { genres: [] }],
     ["101 excluded apps", { excludeApps: Array.from({ length: 101 }, (_, i) => `app${i}`) }, {}],
     ["an excluded app of 101 characters", { excludeApps: ["x".repeat(101)] }, {}],
-    ["100 entries of 100 characters", { allowApps: Array(100).fill("y".repeat(100)) }, { allowApps: Array(100).fill("y".repeat(100)) }],
+    [
+      "100 entries of 100 characters",
+      { allowApps: Array(100).fill("y".repeat(100)) },
+      { allowApps: Array(100).fill("y".repeat(100)) },
+    ],
     ["a category outside the five", { categories: ["tone"] }, { categories: ["tone"] }],
     ["a shortcut of 100 characters", { shortcut: "k".repeat(100) }, { shortcut: "k".repeat(100) }],
     ["a shortcut of 101 characters", { shortcut: "k".repeat(101) }, {}],
@@ -97,9 +130,21 @@ describe("the account's AI preferences", () => {
   });
 
   it.each<[string, unknown, Partial<AppSettings>]>([
-    ["valid preferences win, limits apply, other keys stay", { register: "formal", count: 9, paused: true, theme: "light" }, { register: "formal", count: 5 }],
-    ["an invalid remote register gives the default, not the current one", { register: "poetic" }, { register: "natural" }],
-    ["a remote version 2 gives all five defaults", { version: 2, register: "formal" }, { register: "natural", count: 3 }],
+    [
+      "valid preferences win, limits apply, other keys stay",
+      { register: "formal", count: 9, paused: true, theme: "light" },
+      { register: "formal", count: 5 },
+    ],
+    [
+      "an invalid remote register gives the default, not the current one",
+      { register: "poetic" },
+      { register: "natural" },
+    ],
+    [
+      "a remote version 2 gives all five defaults",
+      { version: 2, register: "formal" },
+      { register: "natural", count: 3 },
+    ],
     ["a remote array changes nothing", ["formal"], {}],
     ["a remote null changes nothing", null, {}],
     ["a remote text changes nothing", "formal", {}],

@@ -60,8 +60,7 @@ export const defaultSettings: Readonly<AppSettings> = Object.freeze({
 
 const SETTING_KEYS = Object.keys(defaultSettings) as (keyof AppSettings)[];
 
-export const AI_PREFERENCE_KEYS = ["register", "genres", "intensity", "detail", "count"] as const;
-export type AiPreferences = Pick<AppSettings, (typeof AI_PREFERENCE_KEYS)[number]>;
+export type AiPreferences = Pick<AppSettings, "register" | "genres" | "intensity" | "detail" | "count">;
 
 /** A change of any of these ends the current suggestion and releases the held capture. */
 export const captureClearingKeys: readonly (keyof AppSettings)[] = [
@@ -80,7 +79,7 @@ export const captureClearingKeys: readonly (keyof AppSettings)[] = [
   "count",
 ];
 
-export const ENUMERATIONS = {
+const ENUMERATIONS = {
   mode: ["manual", "automatic", "hybrid"],
   register: ["natural", "formal", "literary", "conversational"],
   detail: ["brief", "detailed"],
@@ -135,7 +134,8 @@ export function parseSettings(text?: unknown): AppSettings {
     settings.intensity = intensity;
   }
   for (const [key, values] of Object.entries(ENUMERATIONS)) {
-    if (!(values as readonly unknown[]).includes(settings[key])) settings[key] = defaultSettings[key as keyof AppSettings];
+    if (!(values as readonly unknown[]).includes(settings[key]))
+      settings[key] = defaultSettings[key as keyof AppSettings];
   }
 
   const result = settings as unknown as AppSettings;
@@ -155,7 +155,8 @@ export function pickAiPreferences(settings: AppSettings): AiPreferences {
 
 /** The current settings with the five AI preferences taken from the account's, validated as one record. */
 export function mergeAccountPreferences(current: AppSettings, remote: unknown): AppSettings {
-  if (remote === null || typeof remote !== "object" || Array.isArray(remote)) return parseSettings(JSON.stringify(current));
+  if (remote === null || typeof remote !== "object" || Array.isArray(remote))
+    return parseSettings(JSON.stringify(current));
   const combined = parseSettings(JSON.stringify({ ...current, ...remote }));
   return { ...current, ...pickAiPreferences(combined) };
 }

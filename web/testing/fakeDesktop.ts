@@ -1,6 +1,6 @@
 // The program's desktop object as the page sees it: commands answered by handlers, failures as
 // plain texts, and page events delivered to every subscription.
-import type { DesktopBridge, EventMessage } from "../platform/desktop";
+import type { DesktopBridge, EventMessage } from "../desktop/bridge";
 
 export type CommandHandler = (args: Record<string, unknown>) => unknown;
 

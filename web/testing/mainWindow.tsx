@@ -13,7 +13,9 @@ const NOTHING_FOUND = { hits: [], total: 0, facets: {} };
 
 export const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 
-export async function mainWindow(options: { signedIn?: boolean; service?: RoutedService; desktop?: boolean; userAgent?: string } = {}) {
+export async function mainWindow(
+  options: { signedIn?: boolean; service?: RoutedService; desktop?: boolean; userAgent?: string } = {},
+) {
   const { signedIn = true, service = new RoutedService(), desktop = true, userAgent } = options;
   service.fallback("GET me", { user: USER }).fallback("POST search", NOTHING_FOUND);
   const setup = testPage({ desktop, token: signedIn ? TOKEN_A : null, transport: service.transport, userAgent });

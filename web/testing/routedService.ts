@@ -8,11 +8,15 @@ export interface RoutedReply {
   body?: unknown;
 }
 
-type Answer = (body: any) => RoutedReply | Promise<RoutedReply>;
+// The tests read the bodies they sent by their members.
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+type Body = any;
+
+type Answer = (body: Body) => RoutedReply | Promise<RoutedReply>;
 
 export interface RoutedExchange {
   route: string;
-  body: any;
+  body: Body;
   headers: Record<string, string>;
 }
 
@@ -38,7 +42,7 @@ export class RoutedService {
   }
 
   /** The bodies sent to "METHOD route", in order. */
-  sent(route: string): any[] {
+  sent(route: string): Body[] {
     return this.exchanges.filter((e) => e.route === route).map((e) => e.body);
   }
 

@@ -32,7 +32,13 @@ export interface ReplyOptions {
   slowBody?: boolean;
 }
 
-export function response(exchange: Exchange, signal: AbortSignal, status: number, text: string, options: ReplyOptions): TransportResponse {
+export function response(
+  exchange: Exchange,
+  signal: AbortSignal,
+  status: number,
+  text: string,
+  options: ReplyOptions,
+): TransportResponse {
   return {
     status,
     redirected: options.redirected ?? false,

@@ -23,5 +23,10 @@ export function wordEntry(word: string, fields: Partial<WordEntry> = {}): WordEn
 
 /** A library of saved words, all "New", with the given collections and memberships. */
 export function libraryOf(words: string[], extra: Partial<PersonalLibrary> = {}): PersonalLibrary {
-  return { words: words.map((w) => ({ word: wordEntry(w), status: "New" })), collections: [], memberships: [], ...extra };
+  return {
+    words: words.map((w) => ({ word: wordEntry(w), status: "New" })),
+    collections: [],
+    memberships: [],
+    ...extra,
+  };
 }

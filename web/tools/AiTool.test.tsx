@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { buildInstruction } from "../assist/instruction";
+import { buildInstruction } from "../assistant/instruction";
 import type { AiResult } from "../service/records";
 import { cloneDefaultSettings } from "../settings/model";
 import { mainWindow, settle } from "../testing/mainWindow";
@@ -14,8 +14,28 @@ const RESULT: AiResult = {
   id: "r1",
   summary: "Two ways to say it.",
   suggestions: [
-    { form: "excellent", word: "excellent", register: "neutral", definition: "Extremely good.", effect: "Stronger.", example: "It was excellent.", limitation: "", replacement: "excellent", senseId: "e1" },
-    { form: "superb", word: "superb", register: "formal", definition: "Of the highest quality.", effect: "Warmer.", example: "", limitation: "", replacement: "superb", senseId: "s1" },
+    {
+      form: "excellent",
+      word: "excellent",
+      register: "neutral",
+      definition: "Extremely good.",
+      effect: "Stronger.",
+      example: "It was excellent.",
+      limitation: "",
+      replacement: "excellent",
+      senseId: "e1",
+    },
+    {
+      form: "superb",
+      word: "superb",
+      register: "formal",
+      definition: "Of the highest quality.",
+      effect: "Warmer.",
+      example: "",
+      limitation: "",
+      replacement: "superb",
+      senseId: "s1",
+    },
   ],
 };
 
@@ -27,7 +47,8 @@ async function tool(section: string, options: { service?: RoutedService; signedI
   return { ...setup, service };
 }
 
-const find = () => screen.getByRole<HTMLButtonElement>("button", { name: /^(Find alternatives|Finding the right words…)$/ });
+const find = () =>
+  screen.getByRole<HTMLButtonElement>("button", { name: /^(Find alternatives|Finding the right words…)$/ });
 const status = () => screen.getByRole("status").textContent;
 const context = () => screen.getByRole<HTMLTextAreaElement>("textbox", { name: "Writing context" });
 const submit = async () => {
@@ -48,7 +69,9 @@ describe("Mood & Intensity", () => {
     expect(screen.getByLabelText<HTMLInputElement>("Mood or feeling").value).toBe("Quiet dread");
     await submit();
     const [body] = service.exchanges.filter((e) => e.route === "POST ai").map((e) => e.body);
-    expect(JSON.stringify(body)).toBe(JSON.stringify({ tool: "mood", mood: "Quiet dread", intensity: null, context: "", instruction: INSTRUCTION }));
+    expect(JSON.stringify(body)).toBe(
+      JSON.stringify({ tool: "mood", mood: "Quiet dread", intensity: null, context: "", instruction: INSTRUCTION }),
+    );
     expect(screen.getByText("Two ways to say it.")).toBeTruthy();
     expect(screen.queryByText("Precision over embellishment.")).toBeNull();
     // Outside Writing Studio the preview shows the suggestion's example.
@@ -132,7 +155,10 @@ describe("Word Comparison", () => {
   });
 
   it("records the whole request before it goes out, indented, also when it fails", async () => {
-    const service = new RoutedService().on("POST ai", () => ({ status: 503, body: { error: "The model is resting." } }));
+    const service = new RoutedService().on("POST ai", () => ({
+      status: 503,
+      body: { error: "The model is resting." },
+    }));
     const { page } = await tool("Word Comparison", { service });
     fireEvent.change(context(), { target: { value: "A storm." } });
     await submit();
@@ -154,7 +180,9 @@ describe("Writing Studio", () => {
     select(17, 26);
     expect(screen.getByText("Selected: “very good” · 27/400")).toBeTruthy();
     await submit();
-    expect(service.sent("POST ai")).toEqual([{ tool: "refine", passage: PASSAGE, start: 17, end: 26, instruction: INSTRUCTION }]);
+    expect(service.sent("POST ai")).toEqual([
+      { tool: "refine", passage: PASSAGE, start: 17, end: 26, instruction: INSTRUCTION },
+    ]);
     fireEvent.click(screen.getAllByRole("button", { name: "Preview" })[1]);
     const preview = document.querySelector(".preview p")!;
     expect(preview.textContent).toBe("The results were superb.");

@@ -20,7 +20,12 @@ function ToolText({ tool }: { tool: "mood" | "compare" }) {
   return (
     <label>
       {label}
-      <input type="text" maxLength={limit} value={text} onChange={(event) => editToolText(page, field, event.target.value)} />
+      <input
+        type="text"
+        maxLength={limit}
+        value={text}
+        onChange={(event) => editToolText(page, field, event.target.value)}
+      />
     </label>
   );
 }
@@ -34,7 +39,9 @@ function ContextField({ tool }: { tool: Tool }) {
       {studio ? "Short context · select a word or phrase" : "Optional context"}
       <textarea
         aria-label="Writing context"
-        placeholder={studio ? "Paste a short passage, then highlight the phrase to improve." : "Give the words a little context."}
+        placeholder={
+          studio ? "Paste a short passage, then highlight the phrase to improve." : "Give the words a little context."
+        }
         maxLength={studio ? PASSAGE_LIMIT : 900}
         value={text}
         onChange={(event) => editContext(page, event.target.value)}
@@ -64,7 +71,9 @@ function IntensityChoice() {
       Intensity
       <select
         value={intensity ?? ""}
-        onChange={(event) => void updateSetting(page, "intensity", event.target.value === "" ? null : Number(event.target.value))}
+        onChange={(event) =>
+          void updateSetting(page, "intensity", event.target.value === "" ? null : Number(event.target.value))
+        }
       >
         <option value="">Any intensity</option>
         {[1, 2, 3, 4, 5].map((level) => (
@@ -93,12 +102,17 @@ export function AiTool({ tool }: { tool: Tool }) {
         <ContextField tool={tool} />
         {tool === "refine" && <SelectionLine />}
         <IntensityChoice />
-        <button type="button" className="primary" disabled={!signedIn || busy} onClick={() => void runAction(page, () => runTool(page, tool))}>
+        <button
+          type="button"
+          className="primary"
+          disabled={!signedIn || busy}
+          onClick={() => void runAction(page, () => runTool(page, tool))}
+        >
           {busy ? "Finding the right words…" : "Find alternatives"}
         </button>
         <p className="muted">
-          Generative AI is provided by OpenAI. Selecting Find alternatives sends this context and your preferences to Quillory and
-          OpenAI. Avoid sensitive or confidential text. You can stop AI requests with Pause.
+          Generative AI is provided by OpenAI. Selecting Find alternatives sends this context and your preferences to
+          Quillory and OpenAI. Avoid sensitive or confidential text. You can stop AI requests with Pause.
         </p>
       </section>
       <div>

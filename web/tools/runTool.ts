@@ -1,7 +1,7 @@
 // The AI tools' one request: typed text, so only the pause setting and the tools' own limits apply.
 import type { Page } from "../app/page";
-import { buildInstruction } from "../assist/instruction";
-import { sentNow } from "../assist/records";
+import { buildInstruction } from "../assistant/instruction";
+import { sentNow } from "../assistant/records";
 import type { AiRequest } from "../service/records";
 import { ai } from "../service/routes";
 // The compared words split as a typed list does: at commas, trimmed, empty pieces dropped.
@@ -12,7 +12,8 @@ export type Tool = "mood" | "compare" | "refine";
 function requestBody(page: Page, tool: Tool): AiRequest {
   const { settings, moodText, compareText, contextText, contextSelection } = page.state.get();
   const instruction = buildInstruction(settings);
-  if (tool === "mood") return { tool, mood: moodText, intensity: settings.intensity, context: contextText, instruction };
+  if (tool === "mood")
+    return { tool, mood: moodText, intensity: settings.intensity, context: contextText, instruction };
   if (tool === "compare") return { tool, words: parseList(compareText), context: contextText, instruction };
   return { tool, passage: contextText, start: contextSelection.start, end: contextSelection.end, instruction };
 }
@@ -34,7 +35,8 @@ export async function runTool(page: Page, tool: Tool): Promise<void> {
       throw new Error("Enter two to five words, separated by commas.");
     }
     // A selection left from an earlier text counts as none.
-    if (body.tool === "refine" && (body.end <= body.start || body.end > body.passage.length)) throw new Error("Select a word or phrase in the context field.");
+    if (body.tool === "refine" && (body.end <= body.start || body.end > body.passage.length))
+      throw new Error("Select a word or phrase in the context field.");
     state.set({ lastSent: sentNow(tool, JSON.stringify(body, null, 2)) });
     const result = await ai(page.client, body, controller.signal);
     if (!controller.signal.aborted) state.set({ aiResult: result });

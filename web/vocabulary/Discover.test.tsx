@@ -25,7 +25,9 @@ describe("Discover", () => {
   it("searches an empty query on page 1 at sign-in, and shows the facets with their empty choices", async () => {
     const service = searching(3);
     await mainWindow({ service });
-    expect(service.sent("POST search")).toEqual([{ q: "", page: 1, filters: {}, sort: "relevance", mode: "General", targetIntensity: null }]);
+    expect(service.sent("POST search")).toEqual([
+      { q: "", page: 1, filters: {}, sort: "relevance", mode: "General", targetIntensity: null },
+    ]);
     expect(document.querySelectorAll(".word-card")).toHaveLength(3);
     expect(screen.getByText("3 words")).toBeTruthy();
     expect([...select("pos").options].map((o) => o.text)).toEqual(["Part of speech", "adjective", "noun"]);
@@ -95,8 +97,15 @@ describe("Discover", () => {
   });
 
   it("shows a card's parts and the empty state, and counts without a singular", async () => {
-    const entry = wordEntry("serene", { pos: [], definitions: ["Calm.", "Clear."], mood: ["calm", "still"], genre: ["poetry", "essay"] });
-    await mainWindow({ service: new RoutedService().on("POST search", { hits: [{ word: entry }], total: 1, facets: {} }) });
+    const entry = wordEntry("serene", {
+      pos: [],
+      definitions: ["Calm.", "Clear."],
+      mood: ["calm", "still"],
+      genre: ["poetry", "essay"],
+    });
+    await mainWindow({
+      service: new RoutedService().on("POST search", { hits: [{ word: entry }], total: 1, facets: {} }),
+    });
     const card = within(document.querySelector<HTMLElement>(".word-card")!);
     expect(card.getByText("Vocabulary").className).toBe("word-type");
     expect(card.getByRole("heading", { level: 3 }).textContent).toBe("serene");

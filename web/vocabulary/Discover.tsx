@@ -54,7 +54,10 @@ function FilterBar() {
           value={filters[key]?.[0] ?? ""}
           onChange={(event) => {
             const value = event.target.value;
-            page.state.set({ searchPage: 1, activeFilters: { ...page.state.get().activeFilters, [key]: value ? [value] : [] } });
+            page.state.set({
+              searchPage: 1,
+              activeFilters: { ...page.state.get().activeFilters, [key]: value ? [value] : [] },
+            });
           }}
         >
           <option value="">{empty}</option>

@@ -51,7 +51,8 @@ function ReviewCard({ saved }: { saved: SavedWord }) {
     runAction(page, async () => {
       await mutate(page.client, { action: "review", wordId: word.id, rating });
       const library = page.state.get().personalLibrary;
-      if (library) page.state.set({ personalLibrary: { ...library, words: library.words.filter((w) => w.word.id !== word.id) } });
+      if (library)
+        page.state.set({ personalLibrary: { ...library, words: library.words.filter((w) => w.word.id !== word.id) } });
     });
   return (
     <article className="suggestion">

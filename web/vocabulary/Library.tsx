@@ -1,6 +1,12 @@
 import { usePage, useWindowState } from "../app/PageContext";
 import type { Page } from "../app/page";
-import { LEARNING_STATUSES, type LearningStatus, type PersonalLibrary, type PersonalMutation, type SavedWord } from "../service/records";
+import {
+  LEARNING_STATUSES,
+  type LearningStatus,
+  type PersonalLibrary,
+  type PersonalMutation,
+  type SavedWord,
+} from "../service/records";
 import { mutate } from "../service/routes";
 import { runAction } from "../session/runAction";
 import { loadLibrary } from "./load";
@@ -16,7 +22,7 @@ function changeLibrary(page: Page, change: PersonalMutation): Promise<void> {
 }
 
 /** The saved words of the chosen collection, or all of them. */
-export function filteredWords(library: PersonalLibrary, collection: string): SavedWord[] {
+function filteredWords(library: PersonalLibrary, collection: string): SavedWord[] {
   if (!collection) return library.words;
   return library.words.filter((saved) =>
     library.memberships.some((m) => String(m.word_id) === String(saved.word.id) && m.collection_id === collection),
@@ -32,7 +38,9 @@ function SavedWordItem({ saved }: { saved: SavedWord }) {
       <select
         aria-label={`Learning status for ${word.word}`}
         value={saved.status}
-        onChange={(event) => void changeLibrary(page, { action: "word", wordId: word.id, status: event.target.value as LearningStatus })}
+        onChange={(event) =>
+          void changeLibrary(page, { action: "word", wordId: word.id, status: event.target.value as LearningStatus })
+        }
       >
         {LEARNING_STATUSES.map((status) => (
           <option key={status} value={status}>
@@ -55,7 +63,11 @@ export function Library() {
   return (
     <>
       <div className="actions">
-        <select aria-label="Collection" value={collection} onChange={(event) => page.state.set({ collectionFilter: event.target.value })}>
+        <select
+          aria-label="Collection"
+          value={collection}
+          onChange={(event) => page.state.set({ collectionFilter: event.target.value })}
+        >
           <option value="">All saved words</option>
           {library?.collections.map((c) => (
             <option key={c.id} value={c.id}>
@@ -70,7 +82,10 @@ export function Library() {
           value={newName}
           onChange={(event) => page.state.set({ newCollectionName: event.target.value })}
         />
-        <button type="button" onClick={() => void changeLibrary(page, { action: "collection", name: page.state.get().newCollectionName })}>
+        <button
+          type="button"
+          onClick={() => void changeLibrary(page, { action: "collection", name: page.state.get().newCollectionName })}
+        >
           Create collection
         </button>
       </div>

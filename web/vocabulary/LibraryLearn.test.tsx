@@ -18,9 +18,11 @@ const status = () => screen.getByRole("status").textContent;
 function libraryService(library: PersonalLibrary) {
   const service = new RoutedService().on("GET personal", () => ({ body: structuredClone(library) }));
   service.on("POST personal", (change: { action: string; wordId: string; status?: string; name?: string }) => {
-    if (change.action === "word") library.words.find((w) => w.word.id === change.wordId)!.status = change.status as never;
+    if (change.action === "word")
+      library.words.find((w) => w.word.id === change.wordId)!.status = change.status as never;
     if (change.action === "removeWord") library.words = library.words.filter((w) => w.word.id !== change.wordId);
-    if (change.action === "collection") library.collections.push({ id: `c${library.collections.length + 1}`, name: change.name! });
+    if (change.action === "collection")
+      library.collections.push({ id: `c${library.collections.length + 1}`, name: change.name! });
     return { body: { ok: true } };
   });
   return service;
@@ -46,10 +48,18 @@ describe("Library", () => {
     expect(cardWords()).toEqual(["serene", "terse", "wistful"]);
 
     const statusOfTerse = screen.getByRole<HTMLSelectElement>("combobox", { name: "Learning status for terse" });
-    expect([...statusOfTerse.options].map((o) => o.value)).toEqual(["New", "Learning", "Recognize", "Can Use", "Mastered"]);
+    expect([...statusOfTerse.options].map((o) => o.value)).toEqual([
+      "New",
+      "Learning",
+      "Recognize",
+      "Can Use",
+      "Mastered",
+    ]);
     fireEvent.change(statusOfTerse, { target: { value: "Can Use" } });
     await settle();
-    expect(screen.getByRole<HTMLSelectElement>("combobox", { name: "Learning status for terse" }).value).toBe("Can Use");
+    expect(screen.getByRole<HTMLSelectElement>("combobox", { name: "Learning status for terse" }).value).toBe(
+      "Can Use",
+    );
 
     fireEvent.click(screen.getAllByRole("button", { name: "Remove" })[0]);
     await settle();
@@ -102,8 +112,14 @@ describe("Learn", () => {
 
   function learning(fields: { daily?: unknown; profile?: unknown } = {}) {
     const service = libraryService(libraryOf(twelve));
-    service.on("GET daily", fields.daily ?? { word: wordEntry("ephemeral", { definitions: ["Lasting a very short time."] }) });
-    service.on("GET profile", fields.profile ?? { due: 0, completed: 5, recommendations: [wordEntry("luminous"), wordEntry("candid")] });
+    service.on(
+      "GET daily",
+      fields.daily ?? { word: wordEntry("ephemeral", { definitions: ["Lasting a very short time."] }) },
+    );
+    service.on(
+      "GET profile",
+      fields.profile ?? { due: 0, completed: 5, recommendations: [wordEntry("luminous"), wordEntry("candid")] },
+    );
     service.on("POST personal", { ok: true });
     return service;
   }

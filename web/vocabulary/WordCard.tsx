@@ -1,15 +1,11 @@
 import { usePage } from "../app/PageContext";
 import type { WordEntry } from "../service/records";
+import { openWord } from "./restoreFocus";
 
-/** Opens the word, remembering where the focus was so that it goes back there when the word closes. */
 export function WordCard({ entry }: { entry: WordEntry }) {
   const page = usePage();
-  const choose = () => {
-    page.returnFocus = document.activeElement;
-    page.state.set({ openWord: entry });
-  };
   return (
-    <button type="button" className="word-card" onClick={choose}>
+    <button type="button" className="word-card" onClick={() => openWord(page, entry)}>
       <span className="word-type">{entry.pos.length ? entry.pos.join(" · ") : "Vocabulary"}</span>
       <h3>{entry.word}</h3>
       <p>{entry.definitions[0] ?? ""}</p>

@@ -7,7 +7,14 @@ import { libraryOf, wordEntry } from "../testing/words";
 
 // jsdom lays nothing out; here every element counts as rendered, as it would in the window.
 const layout = Object.getOwnPropertyDescriptor(HTMLElement.prototype, "offsetParent")!;
-beforeAll(() => Object.defineProperty(HTMLElement.prototype, "offsetParent", { configurable: true, get() { return this.parentNode; } }));
+beforeAll(() =>
+  Object.defineProperty(HTMLElement.prototype, "offsetParent", {
+    configurable: true,
+    get() {
+      return this.parentNode;
+    },
+  }),
+);
 afterAll(() => Object.defineProperty(HTMLElement.prototype, "offsetParent", layout));
 afterEach(cleanup);
 
@@ -30,7 +37,10 @@ async function withCards(service = new RoutedService()) {
   return setup;
 }
 
-const card = (word: string) => screen.getAllByRole("button").find((b) => b.classList.contains("word-card") && b.querySelector("h3")!.textContent === word)!;
+const card = (word: string) =>
+  screen
+    .getAllByRole("button")
+    .find((b) => b.classList.contains("word-card") && b.querySelector("h3")!.textContent === word)!;
 const dialog = () => screen.queryByRole("dialog");
 
 async function open(word: string) {
@@ -84,9 +94,21 @@ describe("the word dialog", () => {
     expect(inside.getByRole("heading", { level: 1 }).textContent).toBe("serene");
     expect(inside.getByText("/səˈriːn/ · adjective, noun")).toBeTruthy();
     expect(inside.getByText("Calm.; Untroubled.").closest("article")!.className).toBe("suggestion");
-    expect([...dialog()!.querySelectorAll("blockquote")].map(text)).toEqual(["A serene smile.", "Her face was serene."]);
-    const lines = [...dialog()!.querySelectorAll("p")].map(text).filter((t) => /^(Synonyms|Antonyms|Collocations|Genres|Mood|Intensity)/.test(t!));
-    expect(lines).toEqual(["Synonyms: calm · placid", "Antonyms: Not recorded", "Collocations: Not recorded", "Genres: Not recorded", "Mood: calm", "Intensity: 0"]);
+    expect([...dialog()!.querySelectorAll("blockquote")].map(text)).toEqual([
+      "A serene smile.",
+      "Her face was serene.",
+    ]);
+    const lines = [...dialog()!.querySelectorAll("p")]
+      .map(text)
+      .filter((t) => /^(Synonyms|Antonyms|Collocations|Genres|Mood|Intensity)/.test(t!));
+    expect(lines).toEqual([
+      "Synonyms: calm · placid",
+      "Antonyms: Not recorded",
+      "Collocations: Not recorded",
+      "Genres: Not recorded",
+      "Mood: calm",
+      "Intensity: 0",
+    ]);
     expect(inside.getByText("Synonyms").tagName).toBe("STRONG");
 
     fireEvent.keyDown(dialog()!, { key: "Escape" });

@@ -1,16 +1,14 @@
 import { useEffect, useRef, type KeyboardEvent } from "react";
 import { usePage, useWindowState } from "../app/PageContext";
 import type { Page } from "../app/page";
-import { request } from "../service/client";
-import { replies } from "../service/replies";
 import type { WordEntry } from "../service/records";
-import { mutate } from "../service/routes";
+import { mutate, practice } from "../service/routes";
 import { wordPageUrl } from "../service/serviceOrigin";
 import { runAction } from "../session/runAction";
 import { trapTab } from "./focusTrap";
 
 /** `saveWord`: into the library as a word being learned; the library is not loaded again. */
-export async function saveWord(page: Page, entry: WordEntry): Promise<void> {
+async function saveWord(page: Page, entry: WordEntry): Promise<void> {
   await mutate(page.client, { action: "word", wordId: entry.id, status: "Learning" });
   page.state.set({ statusText: "Saved to your library." });
 }
@@ -55,18 +53,18 @@ function Practice({ entry }: { entry: WordEntry }) {
   const sentence = useWindowState((state) => state.practiceSentence);
   const check = () =>
     runAction(page, async () => {
-      const reply = await request<{ feedback: unknown }>(page.client, "practice", {
-        method: "POST",
-        body: { slug: entry.slug, sentence: page.state.get().practiceSentence, save: true },
-        reply: replies.practice,
-      });
-      page.state.set({ statusText: JSON.stringify(reply.feedback) });
+      const feedback = await practice(page.client, entry.slug, page.state.get().practiceSentence);
+      page.state.set({ statusText: JSON.stringify(feedback) });
     });
   return (
     <>
       <label>
         Practice a sentence
-        <textarea maxLength={2000} value={sentence} onChange={(event) => page.state.set({ practiceSentence: event.target.value })} />
+        <textarea
+          maxLength={2000}
+          value={sentence}
+          onChange={(event) => page.state.set({ practiceSentence: event.target.value })}
+        />
       </label>
       <button type="button" onClick={() => void check()}>
         Check sentence
@@ -102,7 +100,14 @@ export function WordDetailDialog() {
 
   return (
     <div className="modal-backdrop">
-      <section className="word-detail" role="dialog" aria-modal="true" aria-label={entry.word} ref={dialog} onKeyDown={keys}>
+      <section
+        className="word-detail"
+        role="dialog"
+        aria-modal="true"
+        aria-label={entry.word}
+        ref={dialog}
+        onKeyDown={keys}
+      >
         <div className="row">
           <p className="eyebrow">YOUR VOCABULARY</p>
           <button type="button" ref={close} onClick={shut}>

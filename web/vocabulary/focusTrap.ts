@@ -1,6 +1,7 @@
 import type { KeyboardEvent } from "react";
 
-const FOCUSABLE = "button:not(:disabled), a[href], input:not(:disabled), textarea:not(:disabled), select:not(:disabled), summary, [tabindex='0']";
+const FOCUSABLE =
+  "button:not(:disabled), a[href], input:not(:disabled), textarea:not(:disabled), select:not(:disabled), summary, [tabindex='0']";
 
 /** Tab and Shift+Tab go round the focusable elements inside the container that are rendered. */
 export function trapTab(event: KeyboardEvent, container: HTMLElement): void {

@@ -11,7 +11,10 @@ export class StandInBrowser {
   static create(): StandInBrowser {
     const folder = mkdtempSync(join(tmpdir(), "quillory-browser-"));
     const script = join(folder, "browser");
-    writeFileSync(script, `#!/bin/sh\nfor url in "$@"; do printf '%s\\n' "$url" >> '${join(folder, "opened")}'; done\n`);
+    writeFileSync(
+      script,
+      `#!/bin/sh\nfor url in "$@"; do printf '%s\\n' "$url" >> '${join(folder, "opened")}'; done\n`,
+    );
     chmodSync(script, 0o755);
     return new StandInBrowser(folder);
   }

@@ -12,9 +12,10 @@ interface Desktop {
 export function invoke(page: Page, name: string, args: unknown = {}): Promise<Outcome> {
   return page.evaluate(
     ([n, a]) =>
-      (window as unknown as { quilloryDesktop: Desktop }).quilloryDesktop
-        .invoke(n as string, a)
-        .then((value) => ({ ok: true as const, value }), (error) => ({ ok: false as const, error })),
+      (window as unknown as { quilloryDesktop: Desktop }).quilloryDesktop.invoke(n as string, a).then(
+        (value) => ({ ok: true as const, value }),
+        (error) => ({ ok: false as const, error }),
+      ),
     [name, args] as const,
   );
 }
@@ -25,8 +26,14 @@ export async function listen(page: Page, event: string): Promise<number> {
     const w = window as unknown as { quilloryDesktop: Desktop; received?: Record<string, unknown[]> };
     w.received ??= {};
     const list = (w.received[name] = [] as unknown[]);
-    const handler = w.quilloryDesktop.transformCallback((message) => list.push((message as { payload: unknown }).payload));
-    return (await w.quilloryDesktop.invoke("plugin:event|listen", { event: name, target: { kind: "Any" }, handler })) as number;
+    const handler = w.quilloryDesktop.transformCallback((message) =>
+      list.push((message as { payload: unknown }).payload),
+    );
+    return (await w.quilloryDesktop.invoke("plugin:event|listen", {
+      event: name,
+      target: { kind: "Any" },
+      handler,
+    })) as number;
   }, event);
 }
 

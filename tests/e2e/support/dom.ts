@@ -6,7 +6,9 @@ import type { Page } from "playwright-core";
 async function centreOf(page: Page, selector: string, text?: string): Promise<{ x: number; y: number }> {
   const handle = await page.waitForFunction(
     ([s, t]) => {
-      const found = [...document.querySelectorAll<HTMLElement>(s)].find((e) => t === undefined || e.textContent?.trim() === t);
+      const found = [...document.querySelectorAll<HTMLElement>(s)].find(
+        (e) => t === undefined || e.textContent?.trim() === t,
+      );
       if (!found) return null;
       found.scrollIntoView({ block: "center" });
       const r = found.getBoundingClientRect();
@@ -69,5 +71,7 @@ export async function waitForText(page: Page, selector: string, text: string, ms
 
 /** Waits for the window's status line to read exactly this. */
 export async function statusReads(page: Page, text: string): Promise<void> {
-  await page.waitForFunction((expected) => document.querySelector('[role="status"]')?.textContent === expected, text, { timeout: 15_000 });
+  await page.waitForFunction((expected) => document.querySelector('[role="status"]')?.textContent === expected, text, {
+    timeout: 15_000,
+  });
 }

@@ -4,7 +4,15 @@ import { invoke } from "./desktop";
 import * as dom from "./dom";
 import type { StandInService } from "./service";
 
-export const SECTIONS = ["Discover", "Library", "Learn", "Mood & Intensity", "Word Comparison", "Writing Studio", "Settings"];
+export const SECTIONS = [
+  "Discover",
+  "Library",
+  "Learn",
+  "Mood & Intensity",
+  "Word Comparison",
+  "Writing Studio",
+  "Settings",
+];
 const SIGNS: Record<string, string> = {
   Discover: "◈",
   Library: "▤",

@@ -55,7 +55,9 @@ function newToken(): string {
 function matchesQuery(entry: WordEntry, q: string): boolean {
   const text = q.trim().toLowerCase();
   if (!text) return true;
-  return [entry.word, ...entry.definitions, ...entry.synonyms, ...entry.mood].some((field) => field.toLowerCase().includes(text));
+  return [entry.word, ...entry.definitions, ...entry.synonyms, ...entry.mood].some((field) =>
+    field.toLowerCase().includes(text),
+  );
 }
 
 function matchesFilters(entry: WordEntry, filters: SearchFilters): boolean {
@@ -68,7 +70,8 @@ function matchesFilters(entry: WordEntry, filters: SearchFilters): boolean {
 }
 
 function facetsOf(entries: WordEntry[]) {
-  const distinct = (values: (string | number)[]) => [...new Set(values)].sort((a, b) => String(a).localeCompare(String(b)));
+  const distinct = (values: (string | number)[]) =>
+    [...new Set(values)].sort((a, b) => String(a).localeCompare(String(b)));
   return {
     pos: distinct(entries.flatMap((e) => e.pos)),
     genre: distinct(entries.flatMap((e) => e.genre)),
@@ -97,9 +100,8 @@ export class StandInService {
 
   static async start(origin = serviceOrigin): Promise<StandInService> {
     const url = new URL(origin);
-    let service: StandInService;
     const server = createServer((req, res) => service.answer(req, res));
-    service = new StandInService(server, url.origin);
+    const service = new StandInService(server, url.origin);
     await new Promise<void>((resolve, reject) => {
       server.once("error", reject);
       server.listen(Number(url.port), url.hostname, resolve);
@@ -167,14 +169,22 @@ export class StandInService {
       } catch {
         json = undefined;
       }
-      const recorded: Recorded = { method: req.method ?? "GET", path, headers: req.headers, body, json, aborted: false };
+      const recorded: Recorded = {
+        method: req.method ?? "GET",
+        path,
+        headers: req.headers,
+        body,
+        json,
+        aborted: false,
+      };
       this.requests.push(recorded);
       res.once("close", () => (recorded.aborted = !res.writableFinished));
       const route = `${recorded.method} ${path.split("?")[0]}`;
       const override = this.overrides.get(route);
       void Promise.resolve(override ? override(recorded) : this.canned(recorded, route)).then((reply) => {
         if (res.destroyed) return;
-        const type = reply.text !== undefined && reply.json === undefined ? "text/html; charset=utf-8" : "application/json";
+        const type =
+          reply.text !== undefined && reply.json === undefined ? "text/html; charset=utf-8" : "application/json";
         res.writeHead(reply.status ?? 200, { "content-type": type, ...cors, ...reply.headers });
         res.end(reply.text ?? (reply.json === undefined ? "" : JSON.stringify(reply.json)));
       });
@@ -183,7 +193,8 @@ export class StandInService {
 
   private canned(request: Recorded, route: string): Reply {
     if (route === "POST /api/native/pair") return this.pair(request.json as Record<string, unknown> | undefined);
-    if (route === "GET /native/connect") return this.approvalPage(new URL(request.path, this.origin).searchParams.get("device"));
+    if (route === "GET /native/connect")
+      return this.approvalPage(new URL(request.path, this.origin).searchParams.get("device"));
     const v1 = /^(GET|POST|PATCH) \/api\/native\/v1\/(.+)$/.exec(route);
     if (!v1) return fail(404, "Not found.");
     const bearer = /^Bearer (.+)$/.exec(request.headers.authorization ?? "")?.[1];
@@ -194,21 +205,39 @@ export class StandInService {
 
   private pair(body: Record<string, unknown> | undefined): Reply {
     if (body?.action === "start") {
-      if (typeof body.challenge !== "string" || body.challenge.length !== 43) return fail(400, "A pairing challenge is required.");
+      if (typeof body.challenge !== "string" || body.challenge.length !== 43)
+        return fail(400, "A pairing challenge is required.");
       const device = `dev-${randomBytes(6).toString("hex")}`;
       const code = `${randomBytes(2).toString("hex").toUpperCase()}-${randomBytes(2).toString("hex").toUpperCase()}`;
-      this.pairings.push({ device, code, challenge: body.challenge, platform: String(body.platform), approved: false, token: null });
+      this.pairings.push({
+        device,
+        code,
+        challenge: body.challenge,
+        platform: String(body.platform),
+        approved: false,
+        token: null,
+      });
       return {
-        json: { approvalUrl: `${this.origin}/native/connect?device=${device}`, code, expiresIn: this.pairingSeconds, device },
+        json: {
+          approvalUrl: `${this.origin}/native/connect?device=${device}`,
+          code,
+          expiresIn: this.pairingSeconds,
+          device,
+        },
       };
     }
     if (body?.action === "poll") {
       const pairing = this.pairings.find((p) => p.device === body.device);
       if (!pairing) return fail(404, "This pairing has expired. Start again.");
-      if (typeof body.verifier !== "string" || s256(body.verifier) !== pairing.challenge) return fail(400, "The pairing secret does not match.");
+      if (typeof body.verifier !== "string" || s256(body.verifier) !== pairing.challenge)
+        return fail(400, "The pairing secret does not match.");
       if (this.throttled.polls > 0) {
         this.throttled.polls -= 1;
-        return { status: 429, json: { error: "Too many requests." }, headers: { "retry-after": this.throttled.retryAfter } };
+        return {
+          status: 429,
+          json: { error: "Too many requests." },
+          headers: { "retry-after": this.throttled.retryAfter },
+        };
       }
       if (!pairing.approved) return { json: { pending: true } };
       if (!pairing.token) {
@@ -222,7 +251,8 @@ export class StandInService {
 
   private approvalPage(device: string | null): Reply {
     const pairing = this.pairings.find((p) => p.device === device);
-    if (!pairing) return { status: 404, text: "<!doctype html><title>Quillory</title><p>This connection link has expired.</p>" };
+    if (!pairing)
+      return { status: 404, text: "<!doctype html><title>Quillory</title><p>This connection link has expired.</p>" };
     return {
       text: `<!doctype html><title>Connect Quillory</title><h1>Connect the Quillory app</h1><p>Code: <strong>${pairing.code}</strong></p>`,
     };
@@ -237,7 +267,9 @@ export class StandInService {
     }
     if (key === "POST ai") return this.ai(body);
     if (key === "PATCH ai") {
-      return typeof body?.index === "number" && typeof body?.reason === "string" ? { json: { ok: true } } : fail(400, "Feedback needs a suggestion and a reason.");
+      return typeof body?.index === "number" && typeof body?.reason === "string"
+        ? { json: { ok: true } }
+        : fail(400, "Feedback needs a suggestion and a reason.");
     }
     if (key === "POST search") return this.search(body);
     if (method === "GET" && route.startsWith("word/")) {
@@ -249,7 +281,9 @@ export class StandInService {
     if (key === "GET daily") return { json: { word: data.wordBySlug(data.dailySlug) } };
     if (key === "GET profile") return { json: data.profile() };
     if (key === "POST practice") {
-      return typeof body?.sentence === "string" && body.sentence.trim() ? { json: { feedback: data.practiceFeedback } } : fail(400, "Write a sentence first.");
+      return typeof body?.sentence === "string" && body.sentence.trim()
+        ? { json: { feedback: data.practiceFeedback } }
+        : fail(400, "Write a sentence first.");
     }
     if (key === "GET preferences") return { json: { preferences: this.preferences } };
     if (key === "POST preferences") {
@@ -266,10 +300,13 @@ export class StandInService {
       if (!(start >= 0 && end > start && end <= passage.length)) return fail(400, "Select the words to refine.");
       return { json: data.refineResult(passage.slice(start, end)) };
     }
-    if (body?.tool === "mood") return { json: data.moodResult(String(body.mood ?? ""), (body.intensity as number | null) ?? null) };
+    if (body?.tool === "mood")
+      return { json: data.moodResult(String(body.mood ?? ""), (body.intensity as number | null) ?? null) };
     if (body?.tool === "compare") {
       const compared = Array.isArray(body.words) ? body.words.map(String) : [];
-      return compared.length >= 2 && compared.length <= 5 ? { json: data.compareResult(compared) } : fail(400, "Compare two to five words.");
+      return compared.length >= 2 && compared.length <= 5
+        ? { json: data.compareResult(compared) }
+        : fail(400, "Compare two to five words.");
     }
     return fail(400, "Choose a tool.");
   }
@@ -308,7 +345,8 @@ export class StandInService {
         if (!lib.words.some((w) => w.word.id === change.wordId)) return fail(404, "Save the word first.");
         break;
       case "membership":
-        if (!entry || !lib.collections.some((c) => c.id === change.collectionId)) return fail(404, "Collection not found.");
+        if (!entry || !lib.collections.some((c) => c.id === change.collectionId))
+          return fail(404, "Collection not found.");
         lib.memberships = [...lib.memberships, { word_id: entry.id, collection_id: change.collectionId }];
         break;
       default:

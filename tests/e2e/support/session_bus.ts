@@ -26,7 +26,10 @@ function firstLine(child: ChildProcess, what: string): Promise<string> {
 }
 
 /** The stand-in notification service on the bus of `env`; what it is asked to show is appended to `record`. */
-export async function startStandInNotifications(record: string, env: Record<string, string | undefined>): Promise<ChildProcess> {
+export async function startStandInNotifications(
+  record: string,
+  env: Record<string, string | undefined>,
+): Promise<ChildProcess> {
   const notifier = spawn(join(dirname(binary), "stand-in-notifications"), [record], {
     env: { ...process.env, ...env, QT_QPA_PLATFORM: "offscreen" },
     stdio: ["ignore", "pipe", "inherit"],

@@ -29,9 +29,13 @@ export class TwoMonitorDesktop {
   static async start(): Promise<TwoMonitorDesktop> {
     const width = Math.max(...MONITORS.map((m) => m.x + m.width));
     const height = Math.max(...MONITORS.map((m) => m.y + m.height));
-    const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${width}x${height}x24`, "-noreset", "-nolisten", "tcp"], {
-      stdio: ["ignore", "ignore", "ignore", "pipe"],
-    });
+    const server = spawn(
+      "Xvfb",
+      ["-displayfd", "3", "-screen", "0", `${width}x${height}x24`, "-noreset", "-nolisten", "tcp"],
+      {
+        stdio: ["ignore", "ignore", "ignore", "pipe"],
+      },
+    );
     let number = "";
     server.stdio[3]!.on("data", (d) => (number += String(d)));
     await waitFor("the second X server", () => number.includes("\n"));
@@ -42,24 +46,34 @@ export class TwoMonitorDesktop {
     for (const [i, m] of MONITORS.entries()) {
       // Millimetres in proportion, so that each monitor reports the same density.
       const geometry = `${m.width}/${Math.round(m.width / 4)}x${m.height}/${Math.round(m.height / 4)}+${m.x}+${m.y}`;
-      execFileSync("xrandr", ["--setmonitor", `${i === 0 ? "*" : ""}${m.name}`, geometry, i === 0 ? "screen" : "none"], {
-        env,
-        timeout: 10_000,
-      });
+      execFileSync(
+        "xrandr",
+        ["--setmonitor", `${i === 0 ? "*" : ""}${m.name}`, geometry, i === 0 ? "screen" : "none"],
+        {
+          env,
+          timeout: 10_000,
+        },
+      );
     }
     desktop.children.push(spawn("openbox", [], { env, stdio: "ignore" }));
     await waitFor("the second window manager", () => {
       try {
-        return execFileSync("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env, encoding: "utf8" }).includes("window id");
+        return execFileSync("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env, encoding: "utf8" }).includes(
+          "window id",
+        );
       } catch {
         return false;
       }
     });
     desktop.children.push(
-      spawn("trayer", ["--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24", "--SetDockType", "true"], {
-        env,
-        stdio: "ignore",
-      }),
+      spawn(
+        "trayer",
+        ["--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24", "--SetDockType", "true"],
+        {
+          env,
+          stdio: "ignore",
+        },
+      ),
     );
     return desktop;
   }

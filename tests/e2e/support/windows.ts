@@ -4,7 +4,7 @@ import * as x11 from "./x11";
 export const MAIN_TITLE = "Quillory — A word closer";
 export const ASSISTANT_TITLE = "Quillory Assistant";
 // The virtual desktop's one screen (scripts/lib/desktop.sh).
-export const SCREEN = { width: 1920, height: 1080 };
+const SCREEN = { width: 1920, height: 1080 };
 
 /** The one window with the title, mapped or not. */
 export function onlyWindow(title: string): string {

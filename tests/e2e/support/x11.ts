@@ -26,10 +26,6 @@ export function activeWindow(): string | null {
   return tryRun("xdotool", ["getactivewindow"]);
 }
 
-export function windowTitle(id: string): string {
-  return run("xdotool", ["getwindowname", id]);
-}
-
 export interface Geometry {
   x: number;
   y: number;
@@ -63,7 +59,10 @@ export function trayIcon(): { x: number; y: number } | null {
 const TRAY_ITEMS = ["Open Quillory", "Pause assistance", "Quit Quillory"] as const;
 
 /** Chooses an item of the tray icon's menu with the keyboard, as a user does. */
-export async function chooseFromTray(item: (typeof TRAY_ITEMS)[number], icon?: { x: number; y: number }): Promise<void> {
+export async function chooseFromTray(
+  item: (typeof TRAY_ITEMS)[number],
+  icon?: { x: number; y: number },
+): Promise<void> {
   const at = icon ?? (await waitFor("the tray icon", () => trayIcon()));
   click(at.x, at.y, 3);
   await new Promise((r) => setTimeout(r, 500));
@@ -195,7 +194,9 @@ export async function startBareDisplay(): Promise<BareDisplay> {
       tray = spawn("trayer", args, { env, stdio: "ignore" });
     },
     trayHasIcon: () =>
-      /"Quillory": \("quillory" "Quillory"\)/.test(execFileSync("xwininfo", ["-root", "-tree"], { env, encoding: "utf8" })),
+      /"Quillory": \("quillory" "Quillory"\)/.test(
+        execFileSync("xwininfo", ["-root", "-tree"], { env, encoding: "utf8" }),
+      ),
     stop: () => {
       tray?.kill("SIGTERM");
       server.kill("SIGTERM");
