@@ -36,11 +36,9 @@ const QString kTimedCalls = QStringLiteral(R"((async () => {
 int main(int argc, char** argv) {
   QCoreApplication qt(argc, argv);
   BareBridge bridge;
-  const int port = free_port();
-  auto program = start_program(bridge.scratch(), port);
-  if (!program->started()) return failure("The program did not start");
   DevTools main_page;
-  if (!open_main_page(main_page, port)) return failure("The main page did not load");
+  auto program = start_program_on_main_page(bridge.scratch(), main_page);
+  if (!program) return 1;
 
   const quillory::Json status_request = {{"command", "status"}};
   std::vector<double> calls, exchanges;

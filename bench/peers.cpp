@@ -66,6 +66,20 @@ bool open_main_page(DevTools& page, int devtools_port) {
   return rendered(page, devtools_port, QStringLiteral("/index.html"));
 }
 
+std::unique_ptr<Launched> start_program_on_main_page(const std::filesystem::path& scratch, DevTools& main_page) {
+  const int port = free_port();
+  auto program = start_program(scratch, port);
+  if (!program->started()) {
+    failure("The program did not start");
+    return nullptr;
+  }
+  if (!open_main_page(main_page, port)) {
+    failure("The main page did not load");
+    return nullptr;
+  }
+  return program;
+}
+
 std::unique_ptr<HttpServer> serve_page_for_chromium() {
   if (!std::filesystem::exists(kChromium)) {
     failure("The benchmark needs Debian's Chromium (scripts/bench installs it)");

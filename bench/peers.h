@@ -33,6 +33,10 @@ bool rendered(DevTools& page, int devtools_port, const QString& address_end);
 // Connects to the program's main page and waits until it has rendered.
 bool open_main_page(DevTools& page, int devtools_port);
 
+// The built program with its main page open and rendered; null, having said why, when
+// it did not start or its page did not load.
+std::unique_ptr<Launched> start_program_on_main_page(const std::filesystem::path& scratch, DevTools& main_page);
+
 // The built page served for Chromium; null, having said why, when Chromium is missing
 // or the page cannot be served.
 std::unique_ptr<HttpServer> serve_page_for_chromium();

@@ -29,12 +29,9 @@ int main(int argc, char** argv) {
 
   // The stand-in's instant answer, for the program and for the exchanges made here.
   BareBridge bridge;
-  const int port = free_port();
-  auto program = start_program(bridge.scratch(), port);
-  if (!program->started()) return failure("The program did not start");
-
   DevTools main_page;
-  if (!open_main_page(main_page, port)) return failure("The main page did not load");
+  auto program = start_program_on_main_page(bridge.scratch(), main_page);
+  if (!program) return 1;
   auto invoke = [&main_page](const QString& call) {
     return main_page.evaluate(QStringLiteral("window.quilloryDesktop.%1.then(() => true)").arg(call), 10000);
   };
