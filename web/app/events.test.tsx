@@ -3,21 +3,14 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { App } from "../App";
 import type { Capture } from "../assistant/records";
 import { subscribeInOrder } from "../desktop/subscriptions";
-import { cloneDefaultSettings, type AppSettings } from "../settings/model";
+import { OPEN_SETTINGS } from "../testing/assistance";
 import { TOKEN_A } from "../testing/memoryCredentials";
 import { testPage } from "../testing/testPage";
 import { windowSubscriptions } from "./useEventSubscriptions";
 
 afterEach(cleanup);
 
-const OPEN: AppSettings = {
-  ...cloneDefaultSettings(),
-  mode: "hybrid",
-  contextConsent: true,
-  autoConsent: true,
-  allowApps: ["notes.exe"],
-  minimumConfidence: 0,
-};
+const OPEN = OPEN_SETTINGS;
 const RESULT = { id: "r1", suggestions: [] };
 
 function capture(): Capture {

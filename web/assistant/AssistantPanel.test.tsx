@@ -2,23 +2,14 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, describe, expect, it } from "vitest";
 import { PageProvider } from "../app/PageContext";
 import type { WindowState } from "../app/page";
-import type { Capture } from "./records";
 import { cloneDefaultSettings } from "../settings/model";
+import { testCapture } from "../testing/assistance";
 import { testPage } from "../testing/testPage";
 import { AssistantPanel } from "./AssistantPanel";
 
 afterEach(cleanup);
 
-const CAPTURE: Capture = {
-  app: "WINWORD.EXE",
-  passage: "The results were very good.",
-  start: 17,
-  end: 26,
-  createdAt: 0,
-  editable: true,
-  canApply: true,
-  token: "t".repeat(43),
-};
+const CAPTURE = testCapture({ app: "WINWORD.EXE" });
 
 function assistant(state: Partial<WindowState> = {}, desktop = true) {
   const setup = testPage({ assistant: true, desktop });

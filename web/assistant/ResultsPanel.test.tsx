@@ -2,10 +2,10 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterEach, describe, expect, it } from "vitest";
 import { PageProvider } from "../app/PageContext";
 import type { WindowState } from "../app/page";
-import type { Capture } from "./records";
 import type { AiResult, Suggestion } from "../service/records";
 import { cloneDefaultSettings } from "../settings/model";
 import { TOKEN_A } from "../testing/memoryCredentials";
+import { testCapture } from "../testing/assistance";
 import { testPage } from "../testing/testPage";
 import { ResultsPanel } from "./ResultsPanel";
 
@@ -26,16 +26,7 @@ function suggestion(form: string, change: Partial<Suggestion> = {}): Suggestion 
   };
 }
 
-const CAPTURE: Capture = {
-  app: "notes.exe",
-  passage: "The results were very good.",
-  start: 17,
-  end: 26,
-  createdAt: 0,
-  editable: true,
-  canApply: true,
-  token: "t".repeat(43),
-};
+const CAPTURE = testCapture();
 const RESULT: AiResult = {
   id: "r1",
   summary: "",

@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Page } from "../app/page";
 import { cloneDefaultSettings, type AppSettings } from "../settings/model";
+import { testCapture } from "../testing/assistance";
 import { testPage } from "../testing/testPage";
 import { automaticCheckLoop } from "./automaticCheck";
-import type { Capture } from "./records";
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
@@ -16,15 +16,7 @@ const AUTO: AppSettings = {
   minimumConfidence: 0,
   frequencyMs: 15_000,
 };
-const CAPTURED: Capture = {
-  app: "notes.exe",
-  passage: "The results were very good.",
-  start: 17,
-  end: 26,
-  createdAt: 0,
-  editable: true,
-  token: "t".repeat(43),
-};
+const CAPTURED = testCapture({ canApply: undefined });
 
 function mainWindow(options: { settings?: Partial<AppSettings>; assistant?: boolean } = {}) {
   const setup = testPage({ assistant: options.assistant });

@@ -1,8 +1,9 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { AiResult } from "../service/records";
 import { resetSession } from "../session/resetSession";
-import { cloneDefaultSettings, type AppSettings } from "../settings/model";
+import type { AppSettings } from "../settings/model";
 import { applySettingsLocally } from "../settings/apply";
+import { OPEN_SETTINGS, testCapture } from "../testing/assistance";
 import { TOKEN_A } from "../testing/memoryCredentials";
 import { testPage } from "../testing/testPage";
 import { cancelSuggestion } from "./capture";
@@ -12,28 +13,10 @@ import { suggestForCapture } from "./suggest";
 
 afterEach(() => vi.restoreAllMocks());
 
-const OPEN: AppSettings = {
-  ...cloneDefaultSettings(),
-  mode: "hybrid",
-  contextConsent: true,
-  autoConsent: true,
-  allowApps: ["notes.exe"],
-  minimumConfidence: 0,
-};
+const OPEN = OPEN_SETTINGS;
 
 function capture(change: Partial<Capture> = {}): Capture {
-  return {
-    app: "notes.exe",
-    passage: "The results were very good.",
-    start: 17,
-    end: 26,
-    sensitive: false,
-    editable: true,
-    createdAt: Date.now(),
-    canApply: true,
-    token: "t".repeat(43),
-    ...change,
-  };
+  return testCapture({ sensitive: false, createdAt: Date.now(), ...change });
 }
 
 const suggestion = (form: string) => ({
