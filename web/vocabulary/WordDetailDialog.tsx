@@ -54,7 +54,7 @@ function Practice({ entry }: { entry: WordEntry }) {
   const check = () =>
     runAction(page, async () => {
       const feedback = await practice(page.client, entry.slug, page.state.get().practiceSentence);
-      page.state.set({ statusText: JSON.stringify(feedback) });
+      page.state.set({ statusText: feedback === undefined ? "" : JSON.stringify(feedback) });
     });
   return (
     <>
@@ -104,7 +104,7 @@ export function WordDetailDialog() {
         className="word-detail"
         role="dialog"
         aria-modal="true"
-        aria-label={entry.word}
+        aria-label={entry.word ?? ""}
         ref={dialog}
         onKeyDown={keys}
       >
@@ -121,8 +121,8 @@ export function WordDetailDialog() {
         {entry.definitions.map((definition, index) => (
           <p key={index}>{definition}</p>
         ))}
-        {entry.senses.map((sense) => (
-          <article key={sense.id} className="suggestion">
+        {entry.senses.map((sense, position) => (
+          <article key={position} className="suggestion">
             <p>{sense.definitions.join("; ")}</p>
             {sense.examples.map((example, index) => (
               <blockquote key={index}>{example}</blockquote>
