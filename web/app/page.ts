@@ -60,6 +60,10 @@ export interface Page {
   suggestSequence: number;
   /** The element that had the focus when a word card was last chosen; it gets the focus back when the word closes. */
   returnFocus: Element | null;
+  /** Raised by every action a user starts (`runAction`). */
+  actionSequence: number;
+  /** This window's own "quillory:logout" sends in flight. */
+  announcingLogout: number;
   /** This window's settings saves and their broadcasts, one after another in the order of the changes. */
   readonly settingsWrites: SerialQueue;
   /** Raised by every change this window saves. */
@@ -109,6 +113,8 @@ export function createPage(options: {
     runner: new SuggestionRunner(),
     suggestSequence: 0,
     returnFocus: null,
+    actionSequence: 0,
+    announcingLogout: 0,
     settingsWrites: createSerialQueue(),
     settingsChange: 0,
     settingsEchoes: [],
