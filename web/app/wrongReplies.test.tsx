@@ -201,11 +201,32 @@ describe("a view that still fails while it renders", () => {
     expect(screen.getByRole("heading", { name: "Writing assistance" })).toBeTruthy();
   });
 
-  it("is replaced by a short message in the assistant window", async () => {
-    const { page } = testPage({ assistant: true });
+  it("is replaced by a short message in the assistant window, which keeps Dismiss and shows the next capture", async () => {
+    const { page, bridge } = testPage({ assistant: true });
     render(<App page={page} />);
     act(() => page.state.set({ currentCapture: CAPTURE, aiResult: { suggestions: null as never } }));
     expect(screen.getByRole("alert").textContent).toBe("This view could not be shown. Try again, or restart Quillory.");
+    click("Dismiss");
+    expect(bridge!.commands("hide_assistant")).toHaveLength(1);
+
+    act(() => page.state.set({ currentCapture: { ...CAPTURE }, aiResult: { suggestions: [SUGGESTION] } }));
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(screen.getByRole("heading", { name: "excellent" })).toBeTruthy();
+  });
+
+  it("is replaced by a short message inside the word dialog, which still closes and shows the next word", async () => {
+    const { page } = await mainWindow();
+    const close = [() => click("Close"), () => fireEvent.keyDown(screen.getByRole("dialog"), { key: "Escape" })];
+    for (const shut of close) {
+      act(() => page.state.set({ openWord: { ...WORD, pos: null as never } }));
+      expect(within(screen.getByRole("dialog")).getByRole("alert")).toBeTruthy();
+      act(shut);
+      expect(screen.queryByRole("dialog")).toBeNull();
+    }
+    act(() => page.state.set({ openWord: { ...WORD, pos: null as never } }));
+    act(() => page.state.set({ openWord: wordEntry("calm", { definitions: ["Still."] }) }));
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(within(screen.getByRole("dialog")).getByRole("heading", { level: 1 }).textContent).toBe("calm");
   });
 });
 
