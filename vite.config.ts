@@ -7,42 +7,6 @@ import react from "@vitejs/plugin-react";
 const appConfig = JSON.parse(readFileSync(new URL("./shell/config/app.json", import.meta.url), "utf8"));
 const serviceOrigin = process.env.QUILLORY_SERVICE_ORIGIN ?? appConfig.serviceOrigin;
 
-// React's fiber and root fields: written and read only inside react-dom, always
-// with the dot, never by a quoted name, and never named by the page. The
-// minifier shortens them like local names; they are most of what the script
-// spends on names.
-const reactInternalFields = [
-  "memoizedState",
-  "stateNode",
-  "memoizedProps",
-  "alternate",
-  "sibling",
-  "updateQueue",
-  "subtreeFlags",
-  "pendingProps",
-  "containerInfo",
-  "childLanes",
-  "pendingLanes",
-  "dependencies",
-  "suspendedLanes",
-  "callbackNode",
-  "baseState",
-  "cachePool",
-  "dehydrated",
-  "elementType",
-  "deletions",
-  "lastEffect",
-  "baseQueue",
-  "pingedLanes",
-  "expiredLanes",
-  "entangledLanes",
-  "firstContext",
-  "hiddenUpdates",
-  "baseLanes",
-  "treeContext",
-  "retryLane",
-];
-
 export default defineConfig({
   plugins: [react()],
   define: {
@@ -56,9 +20,6 @@ export default defineConfig({
     emptyOutDir: true,
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
-    rolldownOptions: {
-      output: { minify: { mangleProps: { include: new RegExp(`^(?:${reactInternalFields.join("|")})$`) } } },
-    },
   },
   test: {
     include: ["web/**/*.test.{ts,tsx}"],

@@ -87,7 +87,7 @@ describe("the account's routes", () => {
     });
     await expect(word(client, "nonexistent")).rejects.toMatchObject({ status: 404, message: "Word not found." });
     await expect(request(client, "daily")).resolves.toMatchObject({ word: { slug: "ephemeral" } });
-    const profile = await request<LearningProfile>(client, "profile");
+    const profile = (await request(client, "profile")) as LearningProfile;
     expect(profile.recommendations?.length).toBe(3);
     await expect(
       request(client, "practice", {

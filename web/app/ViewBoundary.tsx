@@ -1,14 +1,25 @@
 import { Component, type ReactNode } from "react";
 
+interface Props {
+  children: ReactNode;
+  /** A new value here (the next capture, the next word) tries the view again. */
+  resetWith?: unknown;
+}
+
 interface State {
   failed: boolean;
+  resetWith: unknown;
 }
 
 /** A view that fails while it renders is replaced by a short message, not by a blank window. */
-export class ViewBoundary extends Component<{ children: ReactNode }, State> {
-  state: State = { failed: false };
+export class ViewBoundary extends Component<Props, State> {
+  state: State = { failed: false, resetWith: this.props.resetWith };
 
-  static getDerivedStateFromError(): State {
+  static getDerivedStateFromProps(props: Props, state: State): Partial<State> | null {
+    return Object.is(props.resetWith, state.resetWith) ? null : { failed: false, resetWith: props.resetWith };
+  }
+
+  static getDerivedStateFromError(): Partial<State> {
     return { failed: true };
   }
 

@@ -11,7 +11,7 @@ import { firstSection, type SectionName } from "../main-window/sections";
 import { createCredentialStore } from "../session/credentialStore";
 import { createPkceGenerator, type PkceGenerator } from "../session/pkce";
 import { cloneDefaultSettings, type AppSettings } from "../settings/model";
-import { createSerialQueue, type SerialQueue } from "./serialQueue";
+import { createSerialQueue, type SerialQueue } from "../base/serialQueue";
 import { createStore, type Store } from "./store";
 
 export interface WindowState extends VocabularyState {
@@ -60,12 +60,14 @@ export interface Page {
   suggestSequence: number;
   /** The element that had the focus when a word card was last chosen; it gets the focus back when the word closes. */
   returnFocus: Element | null;
+  /** Raised by every action a user starts (`runAction`). */
+  actionSequence: number;
+  /** This window's own "quillory:logout" sends in flight. */
+  announcingLogout: number;
   /** This window's settings saves and their broadcasts, one after another in the order of the changes. */
   readonly settingsWrites: SerialQueue;
-  /** Raised by every change this window saves. */
-  settingsChange: number;
-  /** The changes whose broadcast this window has sent and not heard back yet, oldest first. */
-  settingsEchoes: number[];
+  /** This window's saved changes, as the text it broadcasts, not heard back yet; oldest first. */
+  settingsUnheard: { text: string }[];
 }
 
 function initialWindowState(): WindowState {
@@ -109,8 +111,9 @@ export function createPage(options: {
     runner: new SuggestionRunner(),
     suggestSequence: 0,
     returnFocus: null,
+    actionSequence: 0,
+    announcingLogout: 0,
     settingsWrites: createSerialQueue(),
-    settingsChange: 0,
-    settingsEchoes: [],
+    settingsUnheard: [],
   };
 }

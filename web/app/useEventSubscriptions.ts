@@ -3,7 +3,7 @@ import { dismissCapture } from "../assistant/capture";
 import { asCapture } from "../assistant/records";
 import { suggestForCapture } from "../assistant/suggest";
 import { subscribeInOrder, type Subscription } from "../desktop/subscriptions";
-import { resetSession } from "../session/resetSession";
+import { onLogoutEvent } from "../session/logoutEvent";
 import { onPauseEvent, onSettingsEvent } from "../settings/apply";
 import type { Page } from "./page";
 import { useStore } from "./store";
@@ -21,7 +21,7 @@ export function windowSubscriptions(page: Page): Subscription[] {
     },
     { event: "quillory:error", handler: (payload) => state.set({ statusText: String(payload) }) },
     { event: "quillory:dismiss", handler: () => dismissCapture(page) },
-    { event: "quillory:logout", handler: () => resetSession(page) },
+    { event: "quillory:logout", handler: () => onLogoutEvent(page) },
     {
       event: "quillory:ignore",
       handler: (payload) => {

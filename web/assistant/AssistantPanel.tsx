@@ -1,5 +1,6 @@
 // The whole view of the assistant window: the captured selection, its results, and the status line.
 import { usePage, useWindowState } from "../app/PageContext";
+import { ViewBoundary } from "../app/ViewBoundary";
 import { ignorePhrase } from "./actions";
 import { dismissCapture } from "./capture";
 import { selectedText } from "./records";
@@ -21,18 +22,21 @@ export function AssistantPanel() {
           Dismiss
         </button>
       </div>
-      {capture ? (
-        <>
-          <p className="eyebrow">{capture.app} · selected text</p>
-          <blockquote>{selectedText(capture)}</blockquote>
-          <ResultsPanel previewInContext />
-          <button type="button" className="quiet" onClick={() => ignorePhrase(page)}>
-            Ignore this phrase
-          </button>
-        </>
-      ) : (
-        <p>Select a phrase in a supported app, then press {shortcut}.</p>
-      )}
+      {/* Below the header, so Dismiss stays; the next capture tries again. */}
+      <ViewBoundary resetWith={capture}>
+        {capture ? (
+          <>
+            <p className="eyebrow">{capture.app} · selected text</p>
+            <blockquote>{selectedText(capture)}</blockquote>
+            <ResultsPanel previewInContext />
+            <button type="button" className="quiet" onClick={() => ignorePhrase(page)}>
+              Ignore this phrase
+            </button>
+          </>
+        ) : (
+          <p>Select a phrase in a supported app, then press {shortcut}.</p>
+        )}
+      </ViewBoundary>
       <p className="status" role="status">
         {status}
       </p>

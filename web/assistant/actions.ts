@@ -9,7 +9,7 @@ import { ignoredPhraseKey } from "./records";
 
 /** What Copy copies and the preview marks: the replacement, or the form when there is none. */
 export function replacementText(suggestion: Suggestion): string {
-  return suggestion.replacement || suggestion.form;
+  return suggestion.replacement || suggestion.form || "";
 }
 
 /** Apply is offered only for a suggestion that has a replacement to write. */
@@ -30,7 +30,7 @@ export function copySuggestion(page: Page, suggestion: Suggestion): Promise<void
 
 export function applySuggestion(page: Page, suggestion: Suggestion): Promise<void> {
   return runAction(page, async () => {
-    await page.native.invoke("apply_text", { replacement: suggestion.replacement, undo: false });
+    await page.native.invoke("apply_text", { replacement: suggestion.replacement ?? "", undo: false });
     page.state.set({ undoAvailable: true, statusText: "Applied. Undo is available while the target is unchanged." });
   });
 }

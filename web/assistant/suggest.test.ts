@@ -175,12 +175,16 @@ describe("suggestForCapture", () => {
     expect(a.state().aiResult).toEqual(RESULT);
   });
 
-  it("ends in no message when the service refuses the token: the window resets and hides", async () => {
+  it("shows the service's message when it refuses the token: the window resets and hides", async () => {
     const a = assistant();
     a.page.client.onUnauthorized = () => resetSession(a.page);
     a.net.reply(401, { error: "Your Quillory session has ended." });
     await suggestForCapture(a.page, capture(), "manual");
-    expect(a.state()).toMatchObject({ statusText: "", busy: false, currentCapture: null });
+    expect(a.state()).toMatchObject({
+      statusText: "Your Quillory session has ended.",
+      busy: false,
+      currentCapture: null,
+    });
     expect(a.credentials.token).toBeNull();
     expect(a.bridge!.commands("hide_assistant")).toHaveLength(1);
   });

@@ -1,5 +1,6 @@
 // The assistant window's handling of one capture, from showing it to showing the result.
 import type { Page } from "../app/page";
+import { ServiceError } from "../service/errors";
 import { ai } from "../service/routes";
 import { failureText } from "../session/failure";
 import { buildInstruction } from "./instruction";
@@ -12,7 +13,8 @@ const NOTHING_FOUND = "No supported improvement was found.";
 
 export async function suggestForCapture(page: Page, capture: Capture, kind: CaptureKind): Promise<void> {
   const { state, native } = page;
-  // The runner's `manual` is set exactly while a manual call is in flight here.
+  // The runner sets `manual` from the start of a manual request until it ends or is cancelled; a
+  // manual call refused by the privacy rules never sets it, but ends before another event arrives.
   if (kind === "automatic" && page.runner.manual) return;
   const number = ++page.suggestSequence;
   const current = () => number === page.suggestSequence;
@@ -34,6 +36,8 @@ export async function suggestForCapture(page: Page, capture: Capture, kind: Capt
     }
     state.set({ lastSent: sentNow("refine", capture.passage) });
     let result;
+    // A refused token resets the window, which supersedes this call; the service's words still say why.
+    let refusal = null as ServiceError | null;
     try {
       result = await page.runner.run(kind, capture, settings, (signal) =>
         ai(
@@ -46,7 +50,10 @@ export async function suggestForCapture(page: Page, capture: Capture, kind: Capt
             instruction: buildInstruction(settings),
           },
           signal,
-        ),
+        ).catch((failure: unknown) => {
+          if (failure instanceof ServiceError && failure.status === 401) refusal = failure;
+          throw failure;
+        }),
       );
     } catch (failure) {
       if (!current()) return;
@@ -56,6 +63,7 @@ export async function suggestForCapture(page: Page, capture: Capture, kind: Capt
       }
       return;
     }
+    if (!current() && refusal) state.set({ statusText: refusal.message });
     if (!current() || result === null) return;
     const found = result.suggestions.length > 0;
     state.set({ aiResult: result, statusText: found ? REVIEW : NOTHING_FOUND });

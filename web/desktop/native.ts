@@ -17,8 +17,8 @@ export interface Native {
   listen(event: EventName, handler: (payload: unknown) => void): Promise<Unlisten>;
   emit<E extends EventName>(event: E, payload: Events[E]): Promise<void>;
   emitTo<E extends EventName>(label: string, event: E, payload: Events[E]): Promise<void>;
-  /** The title of the window with this label; fails when there is no such window. */
-  windowTitle(label: string): Promise<string>;
+  /** Whether a window with this label is open (it has a title to ask for). */
+  hasWindow(label: string): Promise<boolean>;
   openUrl(url: string): Promise<void>;
   notificationPermitted(): Promise<boolean>;
   /** The permission state the user chose: "granted", "denied" or "default". */
@@ -62,7 +62,11 @@ export function createNative(bridge: DesktopBridge | null): Native {
     async emitTo(label, event, payload) {
       await invoke("plugin:event|emit_to", { target: { kind: "AnyLabel", label }, event, payload });
     },
-    windowTitle: (label) => invoke<string>("plugin:window|title", { label }),
+    hasWindow: (label) =>
+      invoke("plugin:window|title", { label }).then(
+        () => true,
+        () => false,
+      ),
     async openUrl(url) {
       await invoke("plugin:opener|open_url", { url });
     },

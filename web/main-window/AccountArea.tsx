@@ -12,7 +12,7 @@ export function AccountArea() {
     return (
       <>
         <span className="account-name">{user.display_name}</span>
-        <button type="button" onClick={() => void runAction(page, () => signOut(page))}>
+        <button type="button" onClick={() => void runAction(page, () => signOut(page), { yields: true })}>
           Sign out
         </button>
       </>

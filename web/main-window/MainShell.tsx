@@ -72,11 +72,7 @@ export function MainShell() {
           <StatusLine />
         </main>
       </div>
-      {wordOpen && (
-        <ViewBoundary>
-          <WordDetailDialog />
-        </ViewBoundary>
-      )}
+      {wordOpen && <WordDetailDialog />}
     </div>
   );
 }

@@ -1,6 +1,6 @@
 import { ServiceError, makeAbortError } from "./errors";
 import { checkServiceOrigin } from "./origin";
-import { fits, type Shape } from "./shape";
+import { fits, type Infer, type Shape } from "./shape";
 import { createSerialVault, type CredentialStore, type SerialVault } from "./vault";
 
 /** The part of a Fetch-standard response that the client reads. */
@@ -24,15 +24,15 @@ export interface ServiceClient {
   sessionRevision: number;
 }
 
-export interface RequestOptions {
+export interface RequestOptions<S extends Shape> {
   method?: string;
   body?: unknown;
   signal?: AbortSignal;
   authenticated?: boolean;
   /** Sent instead of the stored token; the answer concerns that token alone, so no change of session discards it. */
   token?: string;
-  /** What a successful reply must hold; one that lacks it fails as an invalid response. */
-  reply?: Shape;
+  /** What a successful reply must hold, and so its type; one that lacks it fails as an invalid response. */
+  reply?: S;
 }
 
 const REQUEST_TIMEOUT_MS = 45_000;
@@ -84,12 +84,19 @@ function errorText(body: unknown): string {
   return typeof error === "string" && error !== "" ? error : "Request failed.";
 }
 
-/** The one way to the service: one exchange, bounded in time, tied to the session it started in. */
-export async function request<T = unknown>(
+/**
+ * The one way to the service: one exchange, bounded in time, tied to the session it started in.
+ * With a reply shape, the answer has that shape's type.
+ */
+export function request<S extends Shape = "any">(
   client: ServiceClient,
   route: string,
-  options: RequestOptions = {},
-): Promise<T> {
+  options: RequestOptions<S> = {},
+): Promise<Infer<S>> {
+  return exchange(client, route, options) as Promise<Infer<S>>;
+}
+
+async function exchange(client: ServiceClient, route: string, options: RequestOptions<Shape>): Promise<unknown> {
   const { method = "GET", body, signal, authenticated = true, token: given, reply } = options;
   if (!ROUTE.test(route)) throw new Error("Invalid app route");
 
@@ -147,7 +154,7 @@ export async function request<T = unknown>(
     if (controller.signal.aborted) throw canceled();
     if (ok) {
       if (reply && !fits(reply, data)) throw new ServiceError(502, INVALID_RESPONSE);
-      return data as T;
+      return data;
     }
 
     const failure = new ServiceError(

@@ -1,17 +1,14 @@
-// The records that cross the service, with their names exactly as on the wire.
+// The records that cross the service, with their names exactly as on the wire. Those the service
+// sends are read from the shapes their replies are checked against.
+import type { Infer } from "./shape";
+import type { replies, suggestion, wordEntry } from "./replies";
 
 export interface PkcePair {
   verifier: string;
   challenge: string;
 }
 
-export interface PairingTicket {
-  approvalUrl: string;
-  code: string;
-  /** Seconds the pairing stays open, counted from when the code is shown. */
-  expiresIn: number;
-  device: unknown;
-}
+export type PairingTicket = Infer<typeof replies.pairingTicket>;
 
 export interface PairingPollReply {
   token?: string;
@@ -19,35 +16,16 @@ export interface PairingPollReply {
   waitSeconds?: number;
 }
 
-/** Kept whole as the signed-in user. */
-export interface AccountUser {
-  display_name: string;
-  [field: string]: unknown;
-}
+/** Kept whole as the signed-in user; its presence means signed in. */
+export type AccountUser = Infer<typeof replies.me>["user"] & { [field: string]: unknown };
 
 export type AiRequest =
   | { tool: "refine"; passage: string; start: number; end: number; instruction: string }
   | { tool: "mood"; mood: string; intensity: number | null; context: string; instruction: string }
   | { tool: "compare"; words: string[]; context: string; instruction: string };
 
-export interface Suggestion {
-  form: string;
-  word: string;
-  register: string;
-  definition: string;
-  effect: string;
-  example: string;
-  limitation: string;
-  replacement: string;
-  senseId: string | number;
-}
-
-export interface AiResult {
-  id?: string | number;
-  summary?: string;
-  message?: string;
-  suggestions: Suggestion[];
-}
+export type Suggestion = Infer<typeof suggestion>;
+export type AiResult = Infer<typeof replies.aiResult>;
 
 export const FEEDBACK_REASONS = [
   "Helpful",
@@ -59,63 +37,20 @@ export const FEEDBACK_REASONS = [
 ] as const;
 export type FeedbackReason = (typeof FEEDBACK_REASONS)[number];
 
-interface WordSense {
-  id: string | number;
-  definitions: string[];
-  examples: string[];
-}
-
-export interface WordEntry {
-  id: string | number;
-  slug: string;
-  word: string;
-  pos: string[];
-  definitions: string[];
-  pronunciation: string;
-  senses: WordSense[];
-  examples: string[];
-  synonyms: string[];
-  antonyms: string[];
-  collocations: string[];
-  genre: string[];
-  mood: string[];
-  intensity: number | null;
-}
+export type WordEntry = Infer<typeof wordEntry>;
 
 export type FacetName = "pos" | "genre" | "mood" | "intensity";
 
 /** Each chosen facet option as text, at most one per facet. */
 export type SearchFilters = Partial<Record<FacetName, [] | [string]>>;
 
-export interface SearchReply {
-  hits: { word: WordEntry }[];
-  total: number;
-  facets: Partial<Record<FacetName, (string | number)[]>>;
-}
+export type SearchReply = Infer<typeof replies.search>;
 
 export const LEARNING_STATUSES = ["New", "Learning", "Recognize", "Can Use", "Mastered"] as const;
 export type LearningStatus = (typeof LEARNING_STATUSES)[number];
 
-export interface SavedWord {
-  word: WordEntry;
-  status: LearningStatus;
-}
-
-interface WordCollection {
-  id: string;
-  name: string;
-}
-
-interface CollectionMembership {
-  word_id: string | number;
-  collection_id: string;
-}
-
-export interface PersonalLibrary {
-  words: SavedWord[];
-  collections: WordCollection[];
-  memberships: CollectionMembership[];
-}
+export type PersonalLibrary = Infer<typeof replies.personal>;
+export type SavedWord = PersonalLibrary["words"][number];
 
 export type ReviewRating = "again" | "hard" | "good" | "easy";
 
@@ -126,8 +61,4 @@ export type PersonalMutation =
   | { action: "review"; wordId: string | number; rating: ReviewRating }
   | { action: "membership"; wordId: string | number; collectionId: string };
 
-export interface LearningProfile {
-  due: number;
-  completed: number;
-  recommendations?: WordEntry[];
-}
+export type LearningProfile = Infer<typeof replies.profile>;

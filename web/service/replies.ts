@@ -1,32 +1,33 @@
-// The members of each reply that the page reads, with their types; the records are in records.ts.
+// What the page needs of each reply: a reply fails only where a view could not go on (a list it
+// iterates, an object whose members it reads, an id it sends back). A text that a view only shows
+// may be absent and shows as empty. The records' types are read from these shapes (records.ts).
 import type { Shape } from "./shape";
 
-const texts: Shape = { listOf: "text" };
-const id: Shape = { oneOf: ["text", "number"] };
+const texts = { listOf: "text" } as const;
+const id = { oneOf: ["text", "number"] } as const;
 
-const wordEntry: Shape = {
+export const wordEntry = {
   members: {
     id,
     slug: "text",
-    word: "text",
     pos: texts,
     definitions: texts,
-    pronunciation: "text",
-    senses: { listOf: { members: { id, definitions: texts, examples: texts } } },
+    senses: { listOf: { members: { definitions: texts, examples: texts }, optional: { id } } },
     examples: texts,
     synonyms: texts,
     antonyms: texts,
     collocations: texts,
     genre: texts,
     mood: texts,
-    intensity: { oneOf: ["number", "null"] },
   },
-};
+  optional: { word: "text", pronunciation: "text", intensity: "number" },
+} as const satisfies Shape;
 
-const facetOptions: Shape = { listOf: { oneOf: ["text", "number"] } };
+const facetOptions = { listOf: id } as const;
 
-const suggestion: Shape = {
-  members: {
+export const suggestion = {
+  members: {},
+  optional: {
     form: "text",
     word: "text",
     register: "text",
@@ -37,11 +38,11 @@ const suggestion: Shape = {
     replacement: "text",
     senseId: id,
   },
-};
+} as const satisfies Shape;
 
 export const replies = {
   pairingTicket: { members: { approvalUrl: "text", code: "text", device: "any" }, optional: { expiresIn: "number" } },
-  me: { members: { user: { members: { display_name: "text" } } } },
+  me: { members: { user: { members: {}, optional: { display_name: "text" } } } },
   aiResult: { members: { suggestions: { listOf: suggestion } }, optional: { id, summary: "text", message: "text" } },
   search: {
     members: {
@@ -56,12 +57,12 @@ export const replies = {
   personal: {
     members: {
       words: { listOf: { members: { word: wordEntry, status: "text" } } },
-      collections: { listOf: { members: { id: "text", name: "text" } } },
+      collections: { listOf: { members: { id: "text" }, optional: { name: "text" } } },
       memberships: { listOf: { members: { word_id: id, collection_id: "text" } } },
     },
   },
   daily: { members: { word: wordEntry } },
-  profile: { members: { due: "number", completed: "number" }, optional: { recommendations: { listOf: wordEntry } } },
-  practice: { members: { feedback: "any" } },
+  profile: { members: {}, optional: { due: "number", completed: "number", recommendations: { listOf: wordEntry } } },
+  practice: { members: {}, optional: { feedback: "any" } },
   preferences: { members: {}, optional: { preferences: "any" } },
 } as const satisfies Record<string, Shape>;

@@ -31,7 +31,7 @@ export async function begin(
   pair: PkcePair,
   signal?: AbortSignal,
 ): Promise<PairingTicket & { verifier: string }> {
-  const ticket = await request<PairingTicket>(client, "pair", {
+  const ticket = await request(client, "pair", {
     method: "POST",
     body: { action: "start", platform, challenge: pair.challenge },
     signal,
@@ -55,12 +55,12 @@ export async function poll(
 ): Promise<PairingPollReply> {
   let reply: PairingPollReply;
   try {
-    reply = await request<PairingPollReply | null>(client, "pair", {
+    reply = await request(client, "pair", {
       method: "POST",
       body: { action: "poll", device: pairing.device, verifier: pairing.verifier },
       signal,
       authenticated: false,
-    }).then((answer) => (answer !== null && typeof answer === "object" ? answer : {}));
+    }).then((answer) => (answer !== null && typeof answer === "object" ? (answer as PairingPollReply) : {}));
   } catch (failure) {
     if (failure instanceof ServiceError && failure.status === 429)
       return { pending: true, waitSeconds: Math.max(1, failure.retryAfter) };
@@ -93,11 +93,11 @@ export async function logout(client: ServiceClient): Promise<void> {
 
 /** The account the stored token belongs to. */
 export async function me(client: ServiceClient, signal?: AbortSignal): Promise<AccountUser> {
-  return (await request<{ user: AccountUser }>(client, "me", { signal, reply: replies.me })).user;
+  return (await request(client, "me", { signal, reply: replies.me })).user;
 }
 
 export function ai(client: ServiceClient, body: AiRequest, signal?: AbortSignal): Promise<AiResult> {
-  return request<AiResult>(client, "ai", { method: "POST", body, signal, reply: replies.aiResult });
+  return request(client, "ai", { method: "POST", body, signal, reply: replies.aiResult });
 }
 
 export function feedback(
@@ -116,7 +116,7 @@ export function search(
   filters: SearchFilters = {},
   sort = "relevance",
 ): Promise<SearchReply> {
-  return request<SearchReply>(client, "search", {
+  return request(client, "search", {
     method: "POST",
     body: { q, page, filters, sort, mode: "General", targetIntensity: null },
     reply: replies.search,
@@ -129,7 +129,7 @@ export function word(client: ServiceClient, slug: string): Promise<unknown> {
 }
 
 export function personal(client: ServiceClient): Promise<PersonalLibrary> {
-  return request<PersonalLibrary>(client, "personal", { reply: replies.personal });
+  return request(client, "personal", { reply: replies.personal });
 }
 
 export function mutate(client: ServiceClient, change: PersonalMutation): Promise<unknown> {
@@ -137,16 +137,16 @@ export function mutate(client: ServiceClient, change: PersonalMutation): Promise
 }
 
 export async function daily(client: ServiceClient): Promise<WordEntry> {
-  return (await request<{ word: WordEntry }>(client, "daily", { reply: replies.daily })).word;
+  return (await request(client, "daily", { reply: replies.daily })).word;
 }
 
 export function profile(client: ServiceClient): Promise<LearningProfile> {
-  return request<LearningProfile>(client, "profile", { reply: replies.profile });
+  return request(client, "profile", { reply: replies.profile });
 }
 
-/** The service's feedback on a practice sentence, which it keeps with the word. */
+/** The service's feedback on a practice sentence, which it keeps with the word; absent when it has none. */
 export async function practice(client: ServiceClient, slug: string, sentence: string): Promise<unknown> {
-  const reply = await request<{ feedback: unknown }>(client, "practice", {
+  const reply = await request(client, "practice", {
     method: "POST",
     body: { slug, sentence, save: true },
     reply: replies.practice,
@@ -160,5 +160,5 @@ export function savePreferences(client: ServiceClient, preferences: AiPreference
 
 /** The account's stored preferences, as the service keeps them. */
 export async function accountPreferences(client: ServiceClient): Promise<unknown> {
-  return (await request<{ preferences?: unknown }>(client, "preferences", { reply: replies.preferences })).preferences;
+  return (await request(client, "preferences", { reply: replies.preferences })).preferences;
 }

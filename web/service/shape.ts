@@ -1,4 +1,5 @@
-// What a reply must hold before the page reads it, said as data and checked by one function.
+// What a reply must hold before the page reads it, said as data, checked by one function, and
+// read by the compiler as the reply's type.
 
 export type Shape =
   | "text"
@@ -6,10 +7,34 @@ export type Shape =
   | "null"
   /** Present, whatever it holds. */
   | "any"
-  | { oneOf: readonly Shape[] }
-  | { listOf: Shape }
+  | { readonly oneOf: readonly Shape[] }
+  | { readonly listOf: Shape }
   /** An object with these members; an optional one may also be absent or null. */
-  | { members: Readonly<Record<string, Shape>>; optional?: Readonly<Record<string, Shape>> };
+  | { readonly members: Readonly<Record<string, Shape>>; readonly optional?: Readonly<Record<string, Shape>> };
+
+interface Scalars {
+  text: string;
+  number: number;
+  null: null;
+  any: unknown;
+}
+
+type Flat<T> = { [K in keyof T]: T[K] };
+
+/** The type of a value that fits the shape. */
+export type Infer<S> = S extends keyof Scalars
+  ? Scalars[S]
+  : S extends { readonly oneOf: readonly (infer One)[] }
+    ? Infer<One>
+    : S extends { readonly listOf: infer Item }
+      ? Infer<Item>[]
+      : S extends { readonly members: infer Members; readonly optional?: infer Optional }
+        ? Flat<
+            { -readonly [K in keyof Members]: Infer<Members[K]> } & {
+              -readonly [K in keyof Optional]?: Infer<Optional[K]> | null;
+            }
+          >
+        : never;
 
 export function fits(shape: Shape, value: unknown): boolean {
   if (shape === "any") return true;

@@ -1,4 +1,4 @@
-import { createSerialQueue } from "../app/serialQueue";
+import { createSerialQueue } from "../base/serialQueue";
 
 /** Where the access token lives; `clear` with a token removes only that token, and then yields false when nothing was removed. */
 export interface CredentialStore {

@@ -30,7 +30,7 @@ export async function connectAccount(page: Page): Promise<void> {
     if (signal.aborted) return;
     state.set({ statusText: `Connection code: ${ticket.code}. Match this code before approving in your browser.` });
 
-    const deadline = Date.now() + ticket.expiresIn * 1000;
+    const deadline = Date.now() + (ticket.expiresIn ?? 0) * 1000;
     while (Date.now() < deadline && !signal.aborted) {
       await sleep(POLL_INTERVAL_MS);
       if (signal.aborted) return;

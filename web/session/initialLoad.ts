@@ -3,6 +3,7 @@ import type { Page } from "../app/page";
 import { me } from "../service/routes";
 import { parseSettings } from "../settings/model";
 import { failureText } from "./failure";
+import { announceLogout } from "./logoutEvent";
 import { resetSession } from "./resetSession";
 
 /**
@@ -24,7 +25,7 @@ export function startInitialLoad(page: Page): () => void {
   client.onUnauthorized = () => {
     if (ended) return;
     resetSession(page);
-    if (native.isDesktop) native.emit("quillory:logout", true).catch(() => {});
+    if (native.isDesktop) announceLogout(page).catch(() => {});
   };
   void (async () => {
     let text: unknown = null;

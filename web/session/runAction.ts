@@ -2,14 +2,24 @@ import type { Page } from "../app/page";
 import { isAbortError } from "../service/errors";
 import { failureText } from "./failure";
 
-/** Every action a user starts: busy while it runs, its failure in the status line, a cancellation silent. */
-export async function runAction(page: Page, task: () => Promise<unknown>): Promise<void> {
+/**
+ * Every action a user starts: busy while it runs, its failure in the status line, a cancellation
+ * silent. An action that `yields` to newer ones (a sign-out, whose revocation may take as long as
+ * the service allows) shows its outcome only while no action has started after it.
+ */
+export async function runAction(
+  page: Page,
+  task: () => Promise<unknown>,
+  { yields = false }: { yields?: boolean } = {},
+): Promise<void> {
+  const number = ++page.actionSequence;
+  const shown = () => !yields || number === page.actionSequence;
   page.state.set({ busy: true, statusText: "" });
   try {
     await task();
   } catch (failure) {
-    if (!isAbortError(failure)) page.state.set({ statusText: failureText(failure) });
+    if (!isAbortError(failure) && shown()) page.state.set({ statusText: failureText(failure) });
   } finally {
-    page.state.set({ busy: false });
+    if (shown()) page.state.set({ busy: false });
   }
 }

@@ -1,12 +1,19 @@
-import { describe, expect, it, vi } from "vitest";
-import { ai } from "../service/routes";
+import { cleanup, fireEvent, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { ai, personal } from "../service/routes";
 import { TOKEN_A } from "../testing/memoryCredentials";
-import { testPage } from "../testing/testPage";
+import { mainWindow, settle } from "../testing/mainWindow";
+import { RoutedService, type RoutedReply } from "../testing/routedService";
+import { SERVICE, testPage } from "../testing/testPage";
+import { startInitialLoad } from "./initialLoad";
+import { onLogoutEvent } from "./logoutEvent";
 import { resetSession } from "./resetSession";
 import { runAction } from "./runAction";
 import { signOut } from "./signOut";
 
 const USER = { id: 7, display_name: "Ada Lovelace" };
+
+afterEach(cleanup);
 
 function signedIn(options: Parameters<typeof testPage>[0] = {}) {
   const setup = testPage({ token: TOKEN_A, ...options });
@@ -97,5 +104,48 @@ describe("resetSession", () => {
     expect(setup.page.client.sessionRevision).toBe(1);
     expect(setup.page.state.get()).toMatchObject({ signedInUser: null, statusText: "", busy: false });
     expect(setup.bridge!.calls.map((c) => c.command)).toEqual(["clear_capture", "hide_assistant"]);
+  });
+});
+
+describe("a token the service refuses", () => {
+  it("signs every window out, and the window that asked keeps the service's message", async () => {
+    const setup = testPage({ token: TOKEN_A });
+    setup.bridge!.deliverLater = true;
+    void setup.page.native.listen("quillory:logout", () => onLogoutEvent(setup.page));
+    setup.net.reply(200, { user: USER }).reply(401, { error: "Your session has ended." });
+    startInitialLoad(setup.page);
+    await vi.waitFor(() => expect(setup.page.state.get().signedInUser).toEqual(USER));
+
+    await runAction(setup.page, () => personal(setup.page.client));
+    await vi.waitFor(() => expect(setup.page.announcingLogout).toBe(0));
+    expect(setup.bridge!.commands("plugin:event|emit")).toEqual([
+      { command: "plugin:event|emit", args: { event: "quillory:logout", payload: true } },
+    ]);
+    expect(setup.page.state.get()).toMatchObject({ signedInUser: null, statusText: "Your session has ended." });
+  });
+});
+
+describe("Sign out while its revocation is slow", () => {
+  it("leaves a pairing started meanwhile its code and its busy state when the revocation then fails", async () => {
+    let answer: (reply: RoutedReply) => void = () => {};
+    const service = new RoutedService()
+      .on("POST logout", () => new Promise<RoutedReply>((resolve) => (answer = resolve)))
+      .on("POST pair", (body: { action: string }) =>
+        body.action === "start"
+          ? { body: { approvalUrl: `${SERVICE}/native/connect`, code: "QX-7F3K", expiresIn: 600, device: "d1" } }
+          : { body: { pending: true } },
+      );
+    const { page } = await mainWindow({ service });
+    fireEvent.click(screen.getByRole("button", { name: "Sign out" }));
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Connect account" }));
+    await settle();
+    const pairing = { statusText: expect.stringMatching(/^Connection code: QX-7F3K\./), busy: true };
+    expect(page.state.get()).toMatchObject(pairing);
+
+    answer({ status: 503, body: { error: "Quillory is down for maintenance." } });
+    await settle();
+    expect(page.state.get()).toMatchObject(pairing);
+    page.actionController!.abort();
   });
 });

@@ -1,5 +1,6 @@
 import type { Page } from "../app/page";
 import { logout } from "../service/routes";
+import { announceLogout } from "./logoutEvent";
 import { resetSession } from "./resetSession";
 
 const settle = (work: Promise<unknown>) =>
@@ -18,7 +19,7 @@ export async function signOut(page: Page): Promise<void> {
   page.runner.cancel();
   resetSession(page);
   const revoking = settle(logout(page.client));
-  const told = page.native.isDesktop ? await settle(page.native.emit("quillory:logout", true)) : null;
+  const told = page.native.isDesktop ? await settle(announceLogout(page)) : null;
   const failed = (await revoking) ?? told;
   if (failed) throw failed.failure;
 }

@@ -12,7 +12,8 @@ export function Application() {
   const startWithComputer = (autostart: boolean) =>
     runAction(page, async () => {
       await native.setAutostart(autostart);
-      await saveSettings(page, { ...settings, autostart });
+      // The settings in effect now: a change made while the switch was pending stays.
+      await saveSettings(page, { ...state.get().settings, autostart });
     });
   const notifications = () =>
     runAction(page, async () => {

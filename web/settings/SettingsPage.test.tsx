@@ -208,6 +208,20 @@ describe("the buttons", () => {
     ]);
   });
 
+  it("saves with launch at login the settings in effect once the switch is done, not those of the click", async () => {
+    const { bridge, lastSaved } = await settingsPage();
+    let switched: (value: null) => void = () => {};
+    bridge!.handle("plugin:autostart|enable", () => new Promise((resolve) => (switched = resolve)));
+    fireEvent.click(field("Start with the computer"));
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Pause" }));
+    await settle();
+    expect(lastSaved()).toMatchObject({ paused: true, autostart: false });
+    switched(null);
+    await settle();
+    expect(lastSaved()).toMatchObject({ paused: true, autostart: true });
+  });
+
   describe("Enable notifications", () => {
     it.each<[string, boolean, string, string | null]>([
       ["already permitted", true, "granted", null],

@@ -194,3 +194,33 @@ describe("two quick changes whose first save answers late", () => {
     w.end();
   });
 });
+
+describe("an echo the window missed", () => {
+  it("leaves its later changes applied again on their echo, and another window's change applied", async () => {
+    const { page, bridge } = testPage();
+    // Saved before the subscriptions are confirmed: its echo never arrives.
+    await saveSettings(page, changed({ theme: "dark" }));
+    page.state.set({ settingsLoaded: true });
+    const end = subscribeInOrder(page.native, windowSubscriptions(page));
+    await vi.waitFor(() => expect(bridge!.subscriptions.size).toBe(7));
+
+    for (const theme of ["light", "dark"] as const) {
+      let records = 0;
+      let last = page.state.get().settings;
+      const stop = page.state.subscribe(() => {
+        if (page.state.get().settings !== last) records += 1;
+        last = page.state.get().settings;
+      });
+      await saveSettings(page, changed({ theme }));
+      stop();
+      // Applied, then applied once more on its echo (which restarts the automatic check's timer).
+      expect(records).toBe(2);
+      expect(page.state.get().settings.theme).toBe(theme);
+    }
+    expect(page.settingsUnheard).toEqual([]);
+
+    bridge!.deliver("quillory:settings", changed({ theme: "system", count: 4 }));
+    expect(page.state.get().settings).toMatchObject({ theme: "system", count: 4 });
+    end();
+  });
+});

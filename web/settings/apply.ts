@@ -25,17 +25,18 @@ export function applySettingsLocally(page: Page, candidate: unknown): AppSetting
 export async function saveSettings(page: Page, candidate: unknown): Promise<void> {
   const next = applySettingsLocally(page, candidate);
   if (!page.native.isDesktop) return;
-  const change = ++page.settingsChange;
-  await page.settingsWrites(async () => {
-    await page.native.invoke("settings_set", { settings: next });
-    page.settingsEchoes.push(change);
-    try {
+  const change = { text: JSON.stringify(candidate) };
+  page.settingsUnheard.push(change);
+  try {
+    await page.settingsWrites(async () => {
+      await page.native.invoke("settings_set", { settings: next });
       await page.native.emit("quillory:settings", candidate);
-    } catch (failure) {
-      page.settingsEchoes = page.settingsEchoes.filter((echo) => echo !== change);
-      throw failure;
-    }
-  });
+    });
+  } catch (failure) {
+    // Nothing was sent, or nothing arrived: no echo of it will come.
+    page.settingsUnheard = page.settingsUnheard.filter((unheard) => unheard !== change);
+    throw failure;
+  }
 }
 
 /** The main window's change of one setting, as a user action. */
@@ -46,12 +47,18 @@ export function updateSetting<K extends keyof AppSettings>(page: Page, key: K, v
 }
 
 /**
- * "quillory:settings": the other window's change, validated here; nothing is saved or sent. This
- * window's own echo is not applied over a change it has made since.
+ * "quillory:settings", validated here; nothing is saved or sent. A window hears its own broadcasts
+ * too, in the order it sent them, and knows one by its text: hearing it, the window forgets it and
+ * every older one (missed, as before its subscription). Its own latest change is applied again; an
+ * older one is not applied over the changes made since.
  */
 export function onSettingsEvent(page: Page, payload: unknown): void {
-  const echo = page.settingsEchoes.shift();
-  if (echo !== undefined && echo < page.settingsChange) return;
+  const text = JSON.stringify(payload);
+  const heard = page.settingsUnheard.findIndex((unheard) => unheard.text === text);
+  if (heard >= 0) {
+    page.settingsUnheard.splice(0, heard + 1);
+    if (page.settingsUnheard.length > 0) return;
+  }
   applySettingsLocally(page, payload);
 }
 
@@ -69,5 +76,7 @@ export function onPauseEvent(page: Page): void {
     return;
   }
   applySettingsLocally(page, paused);
-  page.native.windowTitle("main").catch(save);
+  void page.native.hasWindow("main").then((open) => {
+    if (!open) void save();
+  });
 }

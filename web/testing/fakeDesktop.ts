@@ -9,11 +9,15 @@ export interface Call {
   args: Record<string, unknown>;
 }
 
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
 export class FakeDesktop implements DesktopBridge {
   readonly calls: Call[] = [];
   readonly subscriptions = new Map<number, { event: string; callback: number }>();
   private callbacks = new Map<number, (message: EventMessage) => void>();
   private nextId = 1;
+  /** Page events as the program sends them: each on a task of its own, and the emit answered after it. */
+  deliverLater = false;
 
   constructor(private handlers: Record<string, CommandHandler> = {}) {}
 
@@ -34,7 +38,9 @@ export class FakeDesktop implements DesktopBridge {
       return null;
     }
     if (command === "plugin:event|emit") {
+      if (this.deliverLater) await nextTask();
       this.deliver(String(record.event), record.payload);
+      if (this.deliverLater) await nextTask();
       return null;
     }
     const handler = this.handlers[command];

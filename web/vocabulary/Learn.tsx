@@ -9,7 +9,7 @@ const RATINGS: readonly ReviewRating[] = ["again", "hard", "good", "easy"];
 const REVIEW_CARDS = 10;
 const NO_WORDS: WordEntry[] = [];
 
-const figure = (value: number | undefined) => (typeof value === "number" ? value : "—");
+const figure = (value: number | null | undefined) => (typeof value === "number" ? value : "—");
 
 function Metrics() {
   const profile = useWindowState((state) => state.learningProfile);

@@ -36,7 +36,7 @@ function SavedWordItem({ saved }: { saved: SavedWord }) {
     <div className="saved-word">
       <WordCard entry={word} />
       <select
-        aria-label={`Learning status for ${word.word}`}
+        aria-label={`Learning status for ${word.word ?? ""}`}
         value={saved.status}
         onChange={(event) =>
           void changeLibrary(page, { action: "word", wordId: word.id, status: event.target.value as LearningStatus })

@@ -1,5 +1,6 @@
 import { useEffect, useRef, type KeyboardEvent } from "react";
 import { usePage, useWindowState } from "../app/PageContext";
+import { ViewBoundary } from "../app/ViewBoundary";
 import type { Page } from "../app/page";
 import type { WordEntry } from "../service/records";
 import { mutate, practice } from "../service/routes";
@@ -54,7 +55,7 @@ function Practice({ entry }: { entry: WordEntry }) {
   const check = () =>
     runAction(page, async () => {
       const feedback = await practice(page.client, entry.slug, page.state.get().practiceSentence);
-      page.state.set({ statusText: JSON.stringify(feedback) });
+      page.state.set({ statusText: feedback === undefined ? "" : JSON.stringify(feedback) });
     });
   return (
     <>
@@ -73,7 +74,60 @@ function Practice({ entry }: { entry: WordEntry }) {
   );
 }
 
-/** The whole entry of the open word, modal: Escape closes it and Tab stays inside. */
+/** The entry's whole content; a failure here leaves the dialog's frame, so it can still be closed. */
+function WordDetail({ entry }: { entry: WordEntry }) {
+  const page = usePage();
+  const url = wordPageUrl(entry.slug);
+  const copyLink = () =>
+    runAction(page, async () => {
+      await page.native.invoke("copy_text", { text: url });
+      page.state.set({ statusText: "Link copied." });
+    });
+  return (
+    <>
+      <h1>{entry.word}</h1>
+      <p>
+        {entry.pronunciation} · {entry.pos.join(", ")}
+      </p>
+      {entry.definitions.map((definition, index) => (
+        <p key={index}>{definition}</p>
+      ))}
+      {entry.senses.map((sense, position) => (
+        <article key={position} className="suggestion">
+          <p>{sense.definitions.join("; ")}</p>
+          {sense.examples.map((example, index) => (
+            <blockquote key={index}>{example}</blockquote>
+          ))}
+        </article>
+      ))}
+      <h3>Examples</h3>
+      {entry.examples.map((example, index) => (
+        <blockquote key={index}>{example}</blockquote>
+      ))}
+      <Line label="Synonyms" values={entry.synonyms} />
+      <Line label="Antonyms" values={entry.antonyms} />
+      <Line label="Collocations" values={entry.collocations} />
+      <Line label="Genres" values={entry.genre} />
+      <Line label="Mood" values={entry.mood} />
+      <p>Intensity: {entry.intensity ?? "Not classified"}</p>
+      <div className="actions">
+        <button type="button" className="primary" onClick={() => void runAction(page, () => saveWord(page, entry))}>
+          Save word
+        </button>
+        <button type="button" onClick={() => void copyLink()}>
+          Copy link
+        </button>
+        <button type="button" onClick={() => void page.native.openUrl(url).catch(() => {})}>
+          Open on Quillory
+        </button>
+      </div>
+      <AddToCollection key={entry.id} entry={entry} />
+      <Practice entry={entry} />
+    </>
+  );
+}
+
+/** The open word, modal: Escape closes it and Tab stays inside. The next word tries a failed view again. */
 export function WordDetailDialog() {
   const page = usePage();
   const entry = useWindowState((state) => state.openWord)!;
@@ -91,12 +145,6 @@ export function WordDetailDialog() {
       trapTab(event, dialog.current);
     }
   };
-  const url = wordPageUrl(entry.slug);
-  const copyLink = () =>
-    runAction(page, async () => {
-      await page.native.invoke("copy_text", { text: url });
-      page.state.set({ statusText: "Link copied." });
-    });
 
   return (
     <div className="modal-backdrop">
@@ -104,7 +152,7 @@ export function WordDetailDialog() {
         className="word-detail"
         role="dialog"
         aria-modal="true"
-        aria-label={entry.word}
+        aria-label={entry.word ?? ""}
         ref={dialog}
         onKeyDown={keys}
       >
@@ -114,44 +162,9 @@ export function WordDetailDialog() {
             Close
           </button>
         </div>
-        <h1>{entry.word}</h1>
-        <p>
-          {entry.pronunciation} · {entry.pos.join(", ")}
-        </p>
-        {entry.definitions.map((definition, index) => (
-          <p key={index}>{definition}</p>
-        ))}
-        {entry.senses.map((sense) => (
-          <article key={sense.id} className="suggestion">
-            <p>{sense.definitions.join("; ")}</p>
-            {sense.examples.map((example, index) => (
-              <blockquote key={index}>{example}</blockquote>
-            ))}
-          </article>
-        ))}
-        <h3>Examples</h3>
-        {entry.examples.map((example, index) => (
-          <blockquote key={index}>{example}</blockquote>
-        ))}
-        <Line label="Synonyms" values={entry.synonyms} />
-        <Line label="Antonyms" values={entry.antonyms} />
-        <Line label="Collocations" values={entry.collocations} />
-        <Line label="Genres" values={entry.genre} />
-        <Line label="Mood" values={entry.mood} />
-        <p>Intensity: {entry.intensity ?? "Not classified"}</p>
-        <div className="actions">
-          <button type="button" className="primary" onClick={() => void runAction(page, () => saveWord(page, entry))}>
-            Save word
-          </button>
-          <button type="button" onClick={() => void copyLink()}>
-            Copy link
-          </button>
-          <button type="button" onClick={() => void page.native.openUrl(url).catch(() => {})}>
-            Open on Quillory
-          </button>
-        </div>
-        <AddToCollection key={entry.id} entry={entry} />
-        <Practice entry={entry} />
+        <ViewBoundary resetWith={entry}>
+          <WordDetail entry={entry} />
+        </ViewBoundary>
         <p role="status">{status}</p>
       </section>
     </div>

@@ -564,7 +564,7 @@ export function moodResult(mood: string, intensity: number | null): AiResult {
     summary: matches.length ? `Words with a ${mood.trim().toLowerCase()} mood.` : undefined,
     message: matches.length ? undefined : "No word matches that mood and intensity.",
     suggestions: matches.map((entry) =>
-      suggestion(entry.word, {
+      suggestion(entry.word ?? "", {
         definition: entry.definitions[0],
         effect: `Intensity ${entry.intensity ?? "unclassified"}.`,
         example: entry.examples[0] ?? "",

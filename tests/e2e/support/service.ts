@@ -55,7 +55,7 @@ function newToken(): string {
 function matchesQuery(entry: WordEntry, q: string): boolean {
   const text = q.trim().toLowerCase();
   if (!text) return true;
-  return [entry.word, ...entry.definitions, ...entry.synonyms, ...entry.mood].some((field) =>
+  return [entry.word ?? "", ...entry.definitions, ...entry.synonyms, ...entry.mood].some((field) =>
     field.toLowerCase().includes(text),
   );
 }
@@ -76,7 +76,7 @@ function facetsOf(entries: WordEntry[]) {
     pos: distinct(entries.flatMap((e) => e.pos)),
     genre: distinct(entries.flatMap((e) => e.genre)),
     mood: distinct(entries.flatMap((e) => e.mood)),
-    intensity: distinct(entries.flatMap((e) => (e.intensity === null ? [] : [e.intensity]))),
+    intensity: distinct(entries.flatMap((e) => (e.intensity == null ? [] : [e.intensity]))),
   };
 }
 
