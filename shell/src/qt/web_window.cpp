@@ -145,8 +145,9 @@ Status WebWindow::set_position(std::int32_t x, std::int32_t y) {
   const QScreen* target = screen_at_physical(QPoint(x, y));
   if (!target) target = screen();
   const QRect logical(physical_to_logical(inside, *target), logical_size());
-  // Qt 6.4 on X11 needs all of this. Only Qt's own geometry takes the window to a screen of
-  // another scale at its size there. A hidden widget holds that geometry back until it is
+  // Under Qt 6.4 on X11 each step is needed. Only Qt's own geometry takes the window to a
+  // screen of another scale at its size there, a size read from the window's pixels since Qt's
+  // may be in the old screen's factor. A hidden widget holds its geometry back until it is
   // shown and then lays it over any other move, so its window takes it now. A logical pixel
   // of a scaled screen spans several physical ones, so the exact place goes to X directly.
   setGeometry(logical);
