@@ -43,25 +43,33 @@ function expected(monitor: Monitor, outer: x11.Geometry, anchor: { x: number; y:
 }
 
 // In this order: the window starts on the first monitor, is placed on the second
-// one three times (the last near its far corner) and comes back to the first.
+// one three times (the last near its far corner) and comes back to the first, each
+// time from hidden; then, still shown, it goes over to the second monitor (to a place
+// that no logical pixel there names) and back.
 const CASES = [
-  { mode: "near-selection", anchor: { x: 600, y: 300 }, monitor: LEFT },
-  { mode: "corner", anchor: { x: 2400, y: 900 }, monitor: RIGHT },
-  { mode: "near-selection", anchor: { x: 2300, y: 200 }, monitor: RIGHT },
-  { mode: "near-selection", anchor: { x: 4400, y: 1400 }, monitor: RIGHT },
-  { mode: "near-selection", anchor: { x: 100, y: 1000 }, monitor: LEFT },
+  { mode: "near-selection", anchor: { x: 600, y: 300 }, monitor: LEFT, from: "hidden" },
+  { mode: "corner", anchor: { x: 2400, y: 900 }, monitor: RIGHT, from: "hidden" },
+  { mode: "near-selection", anchor: { x: 2300, y: 200 }, monitor: RIGHT, from: "hidden" },
+  { mode: "near-selection", anchor: { x: 4400, y: 1400 }, monitor: RIGHT, from: "hidden" },
+  { mode: "near-selection", anchor: { x: 100, y: 1000 }, monitor: LEFT, from: "hidden" },
+  { mode: "near-selection", anchor: { x: 3000, y: 701 }, monitor: RIGHT, from: "shown" },
+  { mode: "corner", anchor: { x: 700, y: 500 }, monitor: LEFT, from: "shown" },
 ] as const;
 
 describe("the assistant window on monitors of different scale", () => {
   it.each(CASES)(
-    "$mode with the selection at ($anchor.x, $anchor.y) lands on the $monitor.name monitor",
-    async ({ mode, anchor, monitor }) => {
+    "$mode with the selection at ($anchor.x, $anchor.y) lands on the $monitor.name monitor, from $from",
+    async ({ mode, anchor, monitor, from }) => {
       const { main } = await program.pages();
       const settings = { ...cloneDefaultSettings(), floating: mode };
       expect(await invoke(main, "settings_set", { settings })).toEqual({ ok: true, value: null });
       const id = onlyWindow(ASSISTANT_TITLE);
-      await invoke(main, "hide_assistant");
-      await x11.waitFor("the assistant window to hide", () => !isShown(ASSISTANT_TITLE, id));
+      if (from === "hidden") {
+        await invoke(main, "hide_assistant");
+        await x11.waitFor("the assistant window to hide", () => !isShown(ASSISTANT_TITLE, id));
+      } else {
+        expect(isShown(ASSISTANT_TITLE, id)).toBe(true);
+      }
 
       target.field = { ...FIELD, anchorX: anchor.x, anchorY: anchor.y };
       x11.key("ctrl+shift+m");

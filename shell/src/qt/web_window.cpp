@@ -91,7 +91,6 @@ void WebWindow::load_page() {
 Status WebWindow::show() {
   if (config_.skip_taskbar) set_skip_taskbar(*this);
   QWebEngineView::show();
-  if (exact_inside_) move_inside_exactly(*this, exact_inside_->x(), exact_inside_->y());
   return success();
 }
 
@@ -140,16 +139,19 @@ Result<Size> WebWindow::outer_size(const Monitor& on) {
 
 Status WebWindow::set_position(std::int32_t x, std::int32_t y) {
   const FrameExtents f = frame();
-  // The client area inside the frame whose corner is (x, y), in the coordinates of the screen
-  // it lands on; Qt's own move() does not know the frame of a window that was never shown.
+  // The inside of the frame whose corner is (x, y), in the coordinates of the screen it lands on;
+  // Qt's own move() does not know the frame of a window that was never shown.
+  const QPoint inside(x + f.left, y + f.top);
   const QScreen* target = screen_at_physical(QPoint(x, y));
   if (!target) target = screen();
-  const QPoint inside(x + f.left, y + f.top);
-  const QPoint client = physical_to_logical(inside, *target);
-  setGeometry(QRect(client, logical_size()));
-  // On a scaled screen a logical pixel spans several physical ones, so Qt may miss by a few:
-  // the exact place directly, and again once shown, since showing applies Qt's geometry.
-  exact_inside_ = inside;
+  const QRect logical(physical_to_logical(inside, *target), logical_size());
+  // Under Qt 6.4 on X11 each step is needed. Only Qt's own geometry takes the window to a
+  // screen of another scale at its size there, a size read from the window's pixels since Qt's
+  // may be in the old screen's factor. A hidden widget holds its geometry back until it is
+  // shown and then lays it over any other move, so its window takes it now. A logical pixel
+  // of a scaled screen spans several physical ones, so the exact place goes to X directly.
+  setGeometry(logical);
+  windowHandle()->setGeometry(logical);
   move_inside_exactly(*this, inside.x(), inside.y());
   return success();
 }

@@ -52,7 +52,6 @@ class WebWindow : public QWebEngineView, public Window {
   FrameExtents frame();
   QSize logical_size();
 
-  std::optional<QPoint> exact_inside_;  // where set_position put the inside, in physical pixels
   WindowConfig config_;
   OwnPage* page_;
   PageChannel* channel_;
