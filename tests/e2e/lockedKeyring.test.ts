@@ -1,6 +1,7 @@
 // A keyring that is locked when the program starts: both windows load and ask for the account at
 // once, the keyring's password prompt shows once, the program keeps answering while it is open,
-// and once the writer answers it the next load signs in.
+// a dismissed prompt is shown again by a later request, and once the writer answers it the next
+// load signs in.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { StandInBrowser } from "./support/browser";
 import { invoke } from "./support/desktop";
@@ -38,7 +39,7 @@ describe("a locked keyring", () => {
   });
 
   it(
-    "shows its prompt once, keeps both windows answering while it is open, and signs in once answered",
+    "shows its prompt once at a time, keeps both windows answering while it is open, and signs in once answered",
     {
       timeout: 120_000,
     },
@@ -68,14 +69,27 @@ describe("a locked keyring", () => {
       expect(x11.windowsTitled(PROMPT_TITLE, true)).toEqual([prompt]);
       expect(keyring.promptsShown()).toBe(1);
 
-      // The prompt has the focus, as a new window does; the password is typed key by key.
+      // The prompt has the focus, as a new window does. Dismissed, it is shown again by the next
+      // request once the program has seen it end; then the password is typed key by key.
       await x11.waitFor("the prompt to take the focus", () => x11.activeWindow() === prompt);
+      x11.key("Escape");
+      await x11.waitFor("the prompt to close", () => x11.windowsTitled(PROMPT_TITLE, true).length === 0);
+      for (const deadline = Date.now() + 15_000; keyring.promptsShown() < 2 && Date.now() < deadline;) {
+        expect(await invoke(main, "credential_get")).toEqual({ ok: false, error: ANSWER_THE_PROMPT });
+        await new Promise((r) => setTimeout(r, 200));
+      }
+      const [again] = await x11.waitFor("the prompt again", () => {
+        const shown = x11.windowsTitled(PROMPT_TITLE, true);
+        return shown.length > 0 && shown;
+      });
+      expect(keyring.promptsShown()).toBe(2);
+      await x11.waitFor("the prompt to take the focus", () => x11.activeWindow() === again);
       x11.key(...PASSWORD.split(""), "Return");
       await x11.waitFor("the prompt to close", () => x11.windowsTitled(PROMPT_TITLE, true).length === 0);
 
       await main.reload();
       await dom.waitForText(main, ".account-name", "Ada Lovelace");
-      expect(keyring.promptsShown()).toBe(1);
+      expect(keyring.promptsShown()).toBe(2);
       // The signed-in page as painted.
       await new Promise((r) => setTimeout(r, 1000));
       x11.screenshot("locked-keyring-answered");
