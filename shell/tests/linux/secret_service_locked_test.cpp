@@ -2,8 +2,9 @@
 // could answer a password prompt. One with a display shows the keyring's prompt
 // once, however many commands come while it is open, and none of them waits
 // for it: each fails at once asking for the prompt to be answered. A dismissed
-// prompt is shown again by the next command; once it is answered, the next
-// command is served. It runs on a bus, keyring and display of its own, which it ends.
+// prompt, or one whose keyring ended, is shown again by the next command; once
+// it is answered, the next command is served. It runs on a bus, keyring and
+// display of its own, which it ends.
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
 
@@ -231,6 +232,15 @@ TEST(SecretServiceLocked, FailsAtOnceShowingOnePromptAtATimeAndServesTheFirstCom
     EXPECT_EQ(credential_get(app, state).error(), kAnswerThePrompt);
     return prompts.count() == 3;
   }));
+
+  // A keyring that ends while its prompt is open takes the prompt with it: the
+  // one that takes its place, locked, gets a prompt of its own.
+  keyring.end();
+  Daemon restarted({"gnome-keyring-daemon", "--foreground", "--components=secrets"}, session);
+  ASSERT_TRUE(serve_events_until([&] {
+    auto outcome = credential_get(app, state);
+    return !outcome.ok() && outcome.error() == kAnswerThePrompt && prompts.count() == 4;
+  })) << "the new keyring showed no prompt";
 
   testing::unset_environment("DISPLAY");
   g_dbus_connection_close_sync(watcher, nullptr, nullptr);
