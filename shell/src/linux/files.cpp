@@ -91,11 +91,11 @@ Status replace_file(const std::filesystem::path& path, const std::string& bytes)
   if (!lock.ok()) return lock.failure();
 
   // The rename would replace a file that may not be written all the same: ask
-  // the system first, and keep the file's permissions on the new one.
+  // the system first (without opening the file, which watchers and leases would
+  // see as a write), and keep the file's permissions on the new one.
   mode_t mode = 0600;
   if (struct stat info{}; ::stat(target.c_str(), &info) == 0) {
-    FileHandle probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!probe.valid()) return os_failure(errno);
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return os_failure(errno);
     mode = info.st_mode & 07777;
   }
 

@@ -48,6 +48,9 @@ class Daemon {
   ~Daemon() { end(); }
 
   bool started() const { return pid_ > 0; }
+  // Stops it where it is, and lets it go on.
+  void pause() { ::kill(pid_, SIGSTOP); }
+  void resume() { ::kill(pid_, SIGCONT); }
   void end() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
@@ -103,6 +106,21 @@ inline std::string session_bus_config(const std::string& socket, bool with_servi
          (with_services ? "<standard_session_servicedirs/>" : "") +
          "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
          "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>";
+}
+
+// Whether the keyring that the default alias names is locked, as the service tells it.
+inline bool default_keyring_locked(GDBusConnection* bus) {
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.secrets", "/org/freedesktop/secrets/aliases/default", "org.freedesktop.DBus.Properties",
+      "Get", g_variant_new("(ss)", "org.freedesktop.Secret.Collection", "Locked"), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+  if (!reply) return true;
+  GVariant* locked = nullptr;
+  g_variant_get(reply, "(v)", &locked);
+  const bool answer = g_variant_get_boolean(locked);
+  g_variant_unref(locked);
+  g_variant_unref(reply);
+  return answer;
 }
 
 inline void lock_default_keyring() {

@@ -1,7 +1,8 @@
-// The Secret Service going away while the program runs: first the keyring, then
-// the whole session bus. Every credential command answers with the store's
-// failure text (never "nothing stored", which would read as signed out), and the
-// process lives on. It runs on a bus and keyring of its own, which it ends.
+// The Secret Service stuck or going away while the program runs: first the
+// keyring stops answering for a while, then it ends, then the whole session bus
+// goes. Every credential command answers with the store's failure text (never
+// "nothing stored", which would read as signed out), and the process lives on.
+// It runs on a bus and keyring of its own, which it ends.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
@@ -78,6 +79,18 @@ TEST(SecretServiceGone, EachCommandGivesTheStoreTextAndTheProcessLivesOn) {
 
   ASSERT_TRUE(credential_set(app, state, kToken).ok());
   ASSERT_EQ(credential_get(app, state).value(), kToken);
+
+  // A keyring that no longer answers is given up on in a moment, not after
+  // the bus's 25 seconds; once it answers again, so does the store.
+  keyring.pause();
+  const auto started = std::chrono::steady_clock::now();
+  auto stuck = credential_get(app, state);
+  ASSERT_FALSE(stuck.ok()) << "answered " << stuck.value();
+  EXPECT_EQ(stuck.error(),
+            "Couldn't access platform secure storage: the Secret Service did not answer within 2 seconds");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+  keyring.resume();
+  EXPECT_EQ(credential_get(app, state).value(), kToken);
 
   keyring.end();
   run_pending_events();

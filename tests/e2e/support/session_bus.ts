@@ -55,7 +55,8 @@ export class SessionBus {
     readonly folder: string,
   ) {}
 
-  static async start(): Promise<SessionBus> {
+  /** With `services`, the bus starts the machine's session services on demand (the keyring's password prompt among them). */
+  static async start(options: { services?: boolean } = {}): Promise<SessionBus> {
     const folder = mkdtempSync(join(tmpdir(), "quillory-bus-"));
     const config = join(folder, "bus.conf");
     writeFileSync(
@@ -65,7 +66,7 @@ export class SessionBus {
 <busconfig>
   <type>session</type>
   <listen>unix:dir=${folder}</listen>
-  <auth>EXTERNAL</auth>
+  <auth>EXTERNAL</auth>${options.services ? "\n  <standard_session_servicedirs/>" : ""}
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>

@@ -1,0 +1,98 @@
+// A keyring that is locked when the program starts: both windows load and ask for the account at
+// once, the keyring's password prompt shows once, the program keeps answering while it is open,
+// a dismissed prompt is shown again by a later request, and once the writer answers it the next
+// load signs in.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { StandInBrowser } from "./support/browser";
+import { invoke } from "./support/desktop";
+import * as dom from "./support/dom";
+import { PrivateKeyring, PROMPT_TITLE } from "./support/keyring";
+import { Program } from "./support/program";
+import { StandInService } from "./support/service";
+import { SessionBus } from "./support/session_bus";
+import * as x11 from "./support/x11";
+
+const PASSWORD = "throwaway";
+const ANSWER_THE_PROMPT =
+  "Couldn't access platform secure storage: the keyring is locked; answer its password prompt, then try again";
+
+describe("a locked keyring", () => {
+  let service: StandInService;
+  let browser: StandInBrowser;
+  let bus: SessionBus;
+  let keyring: PrivateKeyring;
+  let program: Program | null = null;
+
+  beforeAll(async () => {
+    service = await StandInService.start();
+    browser = StandInBrowser.create();
+    // Its bus starts the prompt on demand; the prompt shows on the tests' desktop.
+    bus = await SessionBus.start({ services: true });
+    keyring = await PrivateKeyring.start(bus, PASSWORD);
+  });
+  afterAll(async () => {
+    await program?.stop();
+    await keyring?.stop();
+    await bus?.stop();
+    browser?.remove();
+    await service?.stop();
+  });
+
+  it(
+    "shows its prompt once at a time, keeps both windows answering while it is open, and signs in once answered",
+    {
+      timeout: 120_000,
+    },
+    async () => {
+      keyring.store(service.issueToken());
+      keyring.lock();
+      program = await Program.start({ env: { ...browser.env, ...bus.env } });
+      const { main, assistant } = await program.pages();
+
+      const [prompt] = await x11.waitFor("the keyring's prompt", () => {
+        const shown = x11.windowsTitled(PROMPT_TITLE, true);
+        return shown.length > 0 && shown;
+      });
+      x11.screenshot("locked-keyring-prompt");
+
+      // Asking again from either window fails at once and shows no other prompt, and every other
+      // command is answered meanwhile.
+      for (const page of [main, assistant]) {
+        expect(await invoke(page, "credential_get")).toEqual({ ok: false, error: ANSWER_THE_PROMPT });
+        const asked = Date.now();
+        expect(await invoke(page, "distribution_info")).toEqual({
+          ok: true,
+          value: { platform: "windows", storeBuild: false },
+        });
+        expect(Date.now() - asked).toBeLessThan(2_000);
+      }
+      expect(x11.windowsTitled(PROMPT_TITLE, true)).toEqual([prompt]);
+      expect(keyring.promptsShown()).toBe(1);
+
+      // The prompt has the focus, as a new window does. Dismissed, it is shown again by the next
+      // request once the program has seen it end; then the password is typed key by key.
+      await x11.waitFor("the prompt to take the focus", () => x11.activeWindow() === prompt);
+      x11.key("Escape");
+      await x11.waitFor("the prompt to close", () => x11.windowsTitled(PROMPT_TITLE, true).length === 0);
+      for (const deadline = Date.now() + 15_000; keyring.promptsShown() < 2 && Date.now() < deadline;) {
+        expect(await invoke(main, "credential_get")).toEqual({ ok: false, error: ANSWER_THE_PROMPT });
+        await new Promise((r) => setTimeout(r, 200));
+      }
+      const [again] = await x11.waitFor("the prompt again", () => {
+        const shown = x11.windowsTitled(PROMPT_TITLE, true);
+        return shown.length > 0 && shown;
+      });
+      expect(keyring.promptsShown()).toBe(2);
+      await x11.waitFor("the prompt to take the focus", () => x11.activeWindow() === again);
+      x11.key(...PASSWORD.split(""), "Return");
+      await x11.waitFor("the prompt to close", () => x11.windowsTitled(PROMPT_TITLE, true).length === 0);
+
+      await main.reload();
+      await dom.waitForText(main, ".account-name", "Ada Lovelace");
+      expect(keyring.promptsShown()).toBe(2);
+      // The signed-in page as painted.
+      await new Promise((r) => setTimeout(r, 1000));
+      x11.screenshot("locked-keyring-answered");
+    },
+  );
+});
