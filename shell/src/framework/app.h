@@ -38,8 +38,11 @@ class App {
 
   // The configured icon, when the program carries one.
   virtual std::optional<Icon> default_window_icon() = 0;
-  // The icon stays in the notification area for the rest of the process.
+  // Built at once; it shows in the desktop's notification area, also in one that
+  // starts later, and stays for the rest of the process.
   virtual Status add_tray_icon(TrayIcon icon) = 0;
+  // Whether a notification area holds one of the program's tray icons now.
+  virtual bool tray_shown() = 0;
 
   virtual ShortcutService& shortcuts() = 0;
 
