@@ -13,7 +13,15 @@ import { SessionBus } from "./support/session_bus";
 import { writeSettings } from "./support/settingsFile";
 import { StandInTrayWatcher } from "./support/trayWatcher";
 import { VirtualDesktop } from "./support/virtualDesktop";
-import { ASSISTANT_TITLE, MAIN_TITLE, onlyWindow, shownAssistant } from "./support/windows";
+import {
+  ASSISTANT_TITLE,
+  MAIN_TITLE,
+  endProcess,
+  onlyWindow,
+  pidOf,
+  restartedProgram,
+  shownAssistant,
+} from "./support/windows";
 import * as x11 from "./support/x11";
 
 const FIELD = { app: "editor", text: "The quick brown fox", start: 4, end: 9 };
@@ -29,26 +37,13 @@ let holder: { stop(): void } | null = null;
 let restarted: number | null = null;
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
-const pidOf = (id: string) => Number(/= (\d+)/.exec(x11.property(id, "_NET_WM_PID") ?? "")?.[1]);
-const running = (pid: number) => {
-  try {
-    process.kill(pid, 0);
-    return true;
-  } catch {
-    return false;
-  }
-};
 
 afterEach(async () => {
   holder?.stop();
   holder = null;
   await fixture.program?.stop();
-  if (restarted) {
-    const pid = restarted;
-    restarted = null;
-    process.kill(pid, "SIGTERM");
-    await x11.waitFor("the restarted program to end", () => !running(pid));
-  }
+  if (restarted) await endProcess(restarted);
+  restarted = null;
   await watcher?.stop();
   await bus?.stop();
   await desktop?.stop();
@@ -206,15 +201,7 @@ describe("restart_app", () => {
     }
     process.kill(old, "SIGSTOP");
     try {
-      const [fresh] = await x11.waitFor(
-        "the new program's main window",
-        () => {
-          const ids = x11.windowsTitled(MAIN_TITLE, true).filter((id) => pidOf(id) !== old);
-          return ids.length > 0 && ids;
-        },
-        30_000,
-      );
-      restarted = pidOf(fresh);
+      restarted = await restartedProgram(old);
       holder = await x11.startFocusHolder();
       // Its page registers the shortcut as it loads; from then on a press captures.
       const shownByNew = () =>

@@ -11,13 +11,11 @@ import { binary, Program, serviceOrigin } from "./support/program";
 import { StandInService } from "./support/service";
 import { settingsFile } from "./support/settingsFile";
 import { TargetField } from "./support/targetField";
-import { ASSISTANT_TITLE, MAIN_TITLE, onlyWindow, shownAssistant } from "./support/windows";
+import { ASSISTANT_TITLE, MAIN_TITLE, onlyWindow, pidOf, shownAssistant } from "./support/windows";
 import * as x11 from "./support/x11";
 
 let service: StandInService;
 let program: Program | null = null;
-
-const pidOf = (id: string) => Number(/= (\d+)/.exec(x11.property(id, "_NET_WM_PID") ?? "")?.[1]);
 
 beforeAll(async () => {
   clearStoredToken();

@@ -50,8 +50,9 @@ class App {
   virtual Status spawn(std::function<void()> work) = 0;
 
   virtual void exit(int code) = 0;
-  // Starts the program anew, then ends this process; when the new process cannot
-  // be started, this one keeps running and the failure says why.
+  // Starts the program anew, with the shortcut's keys already free for it, then
+  // ends this process; when the new process cannot be started, this one keeps
+  // running with its keys and the failure says why.
   virtual Status restart() = 0;
 };
 
