@@ -1,9 +1,10 @@
 // A stand-in StatusNotifier tray for the whole-program tests: owns
-// org.kde.StatusNotifierWatcher on the session bus with a host registered, and
-// prints one JSON line for each item that registers, with the item's tooltip
-// title. A line "choose TEXT" on its input clicks that entry of the last item's
-// menu, as a tray host does, and prints what came of it. Prints "ready" once it
-// owns the name; runs until it is stopped.
+// org.kde.StatusNotifierWatcher on the session bus with a host registered (with
+// --no-host, none until a line "host" on its input), and prints one JSON line
+// for each item that registers, with the item's tooltip title. A line
+// "choose TEXT" clicks that entry of the last item's menu, as a tray host does,
+// and prints what came of it. Prints "ready" once it owns the name; runs until
+// it is stopped.
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -76,11 +77,18 @@ class Watcher : public QObject, protected QDBusContext {
 
  public:
   QStringList items() const { return items_; }
-  bool host_registered() const { return true; }
+  explicit Watcher(bool host) : host_(host) {}
+
+  bool host_registered() const { return host_; }
   int protocol_version() const { return 0; }
 
   // What a line of input asks for.
   void order(const QString& line) {
+    if (line == QStringLiteral("host")) {
+      host_ = true;
+      Q_EMIT StatusNotifierHostRegistered();
+      return print({{"host", "registered"}});
+    }
     if (!line.startsWith(QStringLiteral("choose "))) return print({{"error", "unknown order: " + line}});
     if (last_service_.isEmpty()) return print({{"error", "no item has registered"}});
     const QString text = line.mid(7);
@@ -130,6 +138,7 @@ class Watcher : public QObject, protected QDBusContext {
   void StatusNotifierHostRegistered();
 
  private:
+  bool host_;
   QStringList items_;
   QString last_service_;
   QString last_path_;
@@ -137,7 +146,7 @@ class Watcher : public QObject, protected QDBusContext {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  Watcher watcher;
+  Watcher watcher(!QCoreApplication::arguments().contains(QStringLiteral("--no-host")));
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.registerObject(
           QStringLiteral("/StatusNotifierWatcher"), &watcher,

@@ -89,6 +89,7 @@ describe("a desktop without a notification area", () => {
 
 interface LateHost {
   kind: string;
+  name: string;
   /** What the program needs in its environment to meet this host. */
   env(): Promise<Record<string, string>>;
   start(): Promise<void>;
@@ -96,26 +97,35 @@ interface LateHost {
   choose(item: "Open Quillory" | "Quit Quillory"): Promise<void>;
 }
 
+/** A StatusNotifier watcher with a host, or one whose host registers a second after it. */
+const statusNotifierTray = (kind: string, name: string, hostLater: boolean): LateHost => ({
+  kind,
+  name,
+  env: async () => {
+    bus = await SessionBus.start();
+    return bus.env;
+  },
+  start: async () => {
+    watcher = await StandInTrayWatcher.start(bus!.env, !hostLater);
+    if (!hostLater) return;
+    await sleep(1_000);
+    await watcher.registerHost();
+  },
+  iconShown: () => watcher!.items().some((item) => item.tooltip === "Quillory"),
+  choose: async (item) => expect(await watcher!.choose(item)).toEqual({ chosen: item }),
+});
+
 const LATE_HOSTS: LateHost[] = [
   {
     kind: "an XEmbed tray",
+    name: "xembed",
     env: async () => ({}),
     start: async () => desktop!.startTrayHost(),
     iconShown: () => x11.trayIcon() !== null,
     choose: (item) => x11.chooseFromTray(item),
   },
-  {
-    kind: "a StatusNotifier watcher",
-    env: async () => {
-      bus = await SessionBus.start();
-      return bus.env;
-    },
-    start: async () => {
-      watcher = await StandInTrayWatcher.start(bus!.env);
-    },
-    iconShown: () => watcher!.items().some((item) => item.tooltip === "Quillory"),
-    choose: async (item) => expect(await watcher!.choose(item)).toEqual({ chosen: item }),
-  },
+  statusNotifierTray("a StatusNotifier tray", "status-notifier", false),
+  statusNotifierTray("a StatusNotifier tray, its host late", "status-notifier-host-late", true),
 ];
 
 describe("a notification area that starts 5 s after the program", () => {
@@ -138,7 +148,7 @@ describe("a notification area that starts 5 s after the program", () => {
 
     await host.choose("Open Quillory");
     await x11.waitFor("the main window to show again", mainShown);
-    x11.screenshot(`late-notification-area-${host.kind.split(" ").pop()}`);
+    x11.screenshot(`late-notification-area-${host.name}`);
     await host.choose("Quit Quillory");
     expect(await fixture.program!.exit()).toEqual({ code: 0, signal: null });
   });

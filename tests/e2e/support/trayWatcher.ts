@@ -2,6 +2,7 @@
 // what registers with it, and the menu entries it clicks as a tray host does.
 import { spawn, type ChildProcess } from "node:child_process";
 import { dirname, join } from "node:path";
+import { expect } from "vitest";
 import { binary } from "./program";
 import { waitFor } from "./x11";
 
@@ -21,9 +22,9 @@ export class StandInTrayWatcher {
     });
   }
 
-  /** Starts it on the bus of `env` and waits until it owns the watcher's name. */
-  static async start(env: Record<string, string>): Promise<StandInTrayWatcher> {
-    const child = spawn(join(dirname(binary), "stand-in-tray-watcher"), [], {
+  /** Starts it on the bus of `env` and waits until it owns the watcher's name; a host registers later unless `host`. */
+  static async start(env: Record<string, string>, host = true): Promise<StandInTrayWatcher> {
+    const child = spawn(join(dirname(binary), "stand-in-tray-watcher"), host ? [] : ["--no-host"], {
       env: { ...process.env, ...env },
       stdio: ["pipe", "pipe", "inherit"],
     });
@@ -41,10 +42,19 @@ export class StandInTrayWatcher {
   }
 
   /** Clicks the entry of the last item's menu; resolves with what the watcher said of it. */
-  async choose(text: string): Promise<Record<string, string>> {
+  choose(text: string): Promise<Record<string, string>> {
+    return this.order(`choose ${text}`);
+  }
+
+  /** A host registers with the watcher, as a panel that starts after it does. */
+  async registerHost(): Promise<void> {
+    expect(await this.order("host")).toEqual({ host: "registered" });
+  }
+
+  private async order(line: string): Promise<Record<string, string>> {
     const before = this.lines.length;
-    this.child.stdin!.write(`choose ${text}\n`);
-    await waitFor(`the watcher to choose ${text}`, () => this.lines.length > before);
+    this.child.stdin!.write(`${line}\n`);
+    await waitFor(`the watcher to answer ${line}`, () => this.lines.length > before);
     return this.lines[before];
   }
 
