@@ -111,6 +111,7 @@ class FakeApp : public fw::App {
     trays.push_back(std::move(tray));
     return success();
   }
+  bool tray_shown() override { return tray_is_shown; }
   fw::ShortcutService& shortcuts() override { return shortcut_service; }
   Status spawn(std::function<void()> work) override { return tasks.spawn(std::move(work)); }
   void exit(int code) override { exit_code = code; }
@@ -133,6 +134,7 @@ class FakeApp : public fw::App {
   std::map<std::string, FakeWindow> windows;
   std::vector<EmittedEvent> events;
   std::vector<fw::TrayIcon> trays;
+  bool tray_is_shown = true;
   FakeShortcuts shortcut_service{probe};
   std::optional<fw::Icon> icon;
   std::optional<int> exit_code;

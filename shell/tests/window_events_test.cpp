@@ -72,6 +72,30 @@ TEST(WindowEvents, TheMainWindowHidesOnlyWhileBackgroundIsTrue) {
     EXPECT_EQ(main.calls, c.prevented ? Calls{"hide"} : Calls{}) << c.name;
     EXPECT_TRUE(app.events.empty()) << c.name;
     EXPECT_TRUE(state.current_capture.copy().has_value()) << c.name;
+    EXPECT_FALSE(app.exit_code.has_value()) << c.name;
+  }
+}
+
+TEST(WindowEvents, WithoutATrayIconClosingTheMainWindowEndsTheProgram) {
+  for (const Json& background : {Json(true), Json(false)}) {
+    FakeApp app;
+    app.tray_is_shown = false;
+    NativeState state;
+    auto& main = app.add_window("main");
+    state.current_settings.replace(Json{{"background", background}});
+    auto event = close_request();
+    handle_window_event(app, state, main, event);
+    EXPECT_FALSE(event.close_prevented) << background;
+    EXPECT_TRUE(main.calls.empty()) << background;
+    EXPECT_EQ(app.exit_code, 0) << background;
+
+    // The assistant window hides as ever.
+    auto& assistant = app.add_window("assistant");
+    app.exit_code.reset();
+    auto close = close_request();
+    handle_window_event(app, state, assistant, close);
+    EXPECT_TRUE(close.close_prevented) << background;
+    EXPECT_FALSE(app.exit_code.has_value()) << background;
   }
 }
 

@@ -1,8 +1,8 @@
 // The program starts as a user meets it: both windows from the embedded page,
 // the tray, the policy, the command channel, the settings file, and its exits.
-import { chmodSync, copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, copyFileSync, cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { invoke, listen, received, until } from "./support/desktop";
 import { statusReads } from "./support/dom";
@@ -10,13 +10,12 @@ import { clearStoredToken } from "./support/keyring";
 import { binary, Program, serviceOrigin } from "./support/program";
 import { StandInService } from "./support/service";
 import { settingsFile } from "./support/settingsFile";
-import { ASSISTANT_TITLE, MAIN_TITLE } from "./support/windows";
+import { TargetField } from "./support/targetField";
+import { ASSISTANT_TITLE, MAIN_TITLE, onlyWindow, pidOf, shownAssistant } from "./support/windows";
 import * as x11 from "./support/x11";
 
 let service: StandInService;
 let program: Program | null = null;
-
-const pidOf = (id: string) => Number(/= (\d+)/.exec(x11.property(id, "_NET_WM_PID") ?? "")?.[1]);
 
 beforeAll(async () => {
   clearStoredToken();
@@ -144,14 +143,20 @@ describe("start-up", () => {
     rmSync(configHome, { recursive: true, force: true });
   });
 
-  it("answers why when restart_app cannot start the program anew, and keeps running", async () => {
+  it("answers why when restart_app cannot start the program anew, and keeps running with its shortcut", async () => {
     const scratch = mkdtempSync(join(tmpdir(), "quillory-e2e-"));
     const executable = join(scratch, "quillory");
     copyFileSync(binary, executable);
     chmodSync(executable, 0o755);
+    cpSync(join(dirname(binary), "binaries"), join(scratch, "binaries"), { recursive: true });
+    const target = TargetField.create({ app: "editor", text: "The quick brown fox", start: 4, end: 9 });
     try {
-      program = await Program.start({ executable });
+      program = await Program.start({ executable, env: target.env });
       const { main, assistant } = await program.pages();
+      expect(await invoke(main, "set_shortcut", { shortcut: "CommandOrControl+Shift+M" })).toEqual({
+        ok: true,
+        value: null,
+      });
       chmodSync(executable, 0o644);
       expect(await invoke(assistant, "restart_app")).toEqual({
         ok: false,
@@ -159,9 +164,15 @@ describe("start-up", () => {
       });
       expect(await invoke(main, "settings_get")).toEqual({ ok: true, value: null });
       expect(program.child.exitCode).toBeNull();
+
+      // The keys it let go of for the new process are its own again.
+      x11.key("ctrl+shift+m");
+      await shownAssistant(onlyWindow(ASSISTANT_TITLE));
+      expect(target.commands()).toContain("capture");
     } finally {
       await program?.stop();
       program = null;
+      target.remove();
       rmSync(scratch, { recursive: true, force: true });
     }
   });
@@ -231,38 +242,6 @@ describe("start-up failures", () => {
     expect(await program.exit(20_000)).toEqual({ code: 101, signal: null });
     expect(program.output.join("")).toContain("Quillory set-up failed: Not a directory");
     rmSync(scratch, { recursive: true, force: true });
-  });
-
-  it("stops with exit code 101 and says so when the desktop has no notification area, after waiting for one", async () => {
-    const desktop = await x11.startBareDisplay();
-    try {
-      const started = Date.now();
-      program = await Program.start({ env: { DISPLAY: desktop.display } });
-      expect(await program.exit(40_000)).toEqual({ code: 101, signal: null });
-      expect(Date.now() - started).toBeGreaterThan(9_000);
-      expect(program.output.join("")).toContain(
-        "Quillory set-up failed: There is no notification area to show the tray icon in",
-      );
-    } finally {
-      desktop.stop();
-    }
-  });
-
-  it("shows its tray icon in a notification area that starts a little after it", async () => {
-    const desktop = await x11.startBareDisplay();
-    try {
-      program = await Program.start({ env: { DISPLAY: desktop.display } });
-      await new Promise((r) => setTimeout(r, 3_000));
-      desktop.startTrayHost();
-      await x11.waitFor("the tray icon in the late notification area", () => desktop.trayHasIcon(), 20_000);
-      const { main } = await program.pages();
-      expect(await invoke(main, "settings_get")).toEqual({ ok: true, value: null });
-      expect(program.child.exitCode).toBeNull();
-    } finally {
-      await program?.stop();
-      program = null;
-      desktop.stop();
-    }
   });
 
   it("stops with exit code 101 and says so when there is no display", async () => {

@@ -6,7 +6,16 @@ import { invoke, listen, received } from "./support/desktop";
 import * as dom from "./support/dom";
 import { StandInService } from "./support/service";
 import { TargetField } from "./support/targetField";
-import { ASSISTANT_TITLE, MAIN_TITLE, corner, isShown, onlyWindow, shownAssistant } from "./support/windows";
+import {
+  ASSISTANT_TITLE,
+  MAIN_TITLE,
+  corner,
+  endProcess,
+  isShown,
+  onlyWindow,
+  restartedProgram,
+  shownAssistant,
+} from "./support/windows";
 import * as x11 from "./support/x11";
 
 let service: StandInService;
@@ -14,15 +23,6 @@ const programs: Program[] = [];
 let holder: { stop(): void } | null = null;
 // A program that restart_app started: not a child of the test, so ended by its process id.
 let restarted: number | null = null;
-
-const running = (pid: number) => {
-  try {
-    process.kill(pid, 0);
-    return true;
-  } catch {
-    return false;
-  }
-};
 
 async function start(env: Record<string, string> = {}): Promise<Program> {
   const program = await Program.start({ env });
@@ -39,12 +39,8 @@ afterAll(() => service.stop());
 afterEach(async () => {
   holder?.stop();
   holder = null;
-  if (restarted) {
-    const pid = restarted;
-    restarted = null;
-    process.kill(pid, "SIGTERM");
-    await x11.waitFor("the restarted program to end", () => !running(pid));
-  }
+  if (restarted) await endProcess(restarted);
+  restarted = null;
   for (const program of programs.splice(0)) await program.stop();
 });
 
@@ -170,16 +166,7 @@ describe("the command channel", () => {
       .catch(() => {});
     expect(await program.exit()).toEqual({ code: 0, signal: null });
 
-    const pidOf = (id: string) => Number(/= (\d+)/.exec(x11.property(id, "_NET_WM_PID") ?? "")?.[1]);
-    const [fresh] = await x11.waitFor(
-      "the new program's main window",
-      () => {
-        const ids = x11.windowsTitled(MAIN_TITLE, true).filter((id) => pidOf(id) !== before);
-        return ids.length > 0 && ids;
-      },
-      30_000,
-    );
-    restarted = pidOf(fresh);
+    restarted = await restartedProgram(before);
     expect(restarted).toBeGreaterThan(0);
     expect(restarted).not.toBe(before);
   });

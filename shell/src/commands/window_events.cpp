@@ -17,6 +17,9 @@ void handle_window_event(fw::App& app, NativeState& state, fw::Window& window, f
     return;
   }
 
+  // Without a notification area nothing would lead back to the program: it ends,
+  // and the close goes on.
+  if (!app.tray_shown()) return app.exit(0);
   if (!state.current_settings.with(runs_in_background)) return;  // the framework destroys the window
   event.prevent_close();
   (void)window.hide();

@@ -38,8 +38,11 @@ class App {
 
   // The configured icon, when the program carries one.
   virtual std::optional<Icon> default_window_icon() = 0;
-  // The icon stays in the notification area for the rest of the process.
+  // Built at once; it shows in the desktop's notification area, also in one that
+  // starts later, and stays for the rest of the process.
   virtual Status add_tray_icon(TrayIcon icon) = 0;
+  // Whether a notification area holds one of the program's tray icons now.
+  virtual bool tray_shown() = 0;
 
   virtual ShortcutService& shortcuts() = 0;
 
@@ -47,8 +50,9 @@ class App {
   virtual Status spawn(std::function<void()> work) = 0;
 
   virtual void exit(int code) = 0;
-  // Starts the program anew, then ends this process; when the new process cannot
-  // be started, this one keeps running and the failure says why.
+  // Starts the program anew, with the shortcut's keys already free for it, then
+  // ends this process; when the new process cannot be started, this one keeps
+  // running with its keys and the failure says why.
   virtual Status restart() = 0;
 };
 

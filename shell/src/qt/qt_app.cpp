@@ -2,13 +2,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QImage>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 #include <QWebEngineProfile>
-#include <chrono>
-#include <cmath>
 #include <utility>
 
 #include "framework/command_router.h"
@@ -21,26 +17,7 @@
 namespace quillory::fw {
 namespace {
 
-// A notification area that starts after the program (both started at login) gets
-// this long to appear.
-constexpr std::chrono::seconds kTrayHostWait{10};
-
-bool tray_host_appeared() {
-  const auto deadline = std::chrono::steady_clock::now() + kTrayHostWait;
-  while (!QSystemTrayIcon::isSystemTrayAvailable()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    QThread::msleep(100);
-  }
-  return true;
-}
-
 constexpr int kHiddenPagesWaitMs = 5000;
-
-QIcon to_qicon(const Icon& icon) {
-  QImage image(icon.rgba.data(), static_cast<int>(icon.width), static_cast<int>(icon.height),
-               static_cast<int>(icon.width * 4), QImage::Format_RGBA8888);
-  return QIcon(QPixmap::fromImage(image.copy()));
-}
 
 }  // namespace
 
@@ -157,36 +134,24 @@ Status QtApp::emit_to(std::string_view label, std::string_view event, const Json
 std::optional<Icon> QtApp::default_window_icon() { return context_.default_icon; }
 
 Status QtApp::add_tray_icon(TrayIcon tray_icon) {
-  // Without one the menu, and with it the only way back to a hidden window, would be missing.
-  if (!tray_host_appeared()) return fail("There is no notification area to show the tray icon in");
-  Tray tray;
-  tray.menu = std::make_unique<QMenu>();
-  for (const MenuItem& item : tray_icon.menu) {
-    QAction* action = tray.menu->addAction(QString::fromStdString(item.text));
-    action->setEnabled(item.enabled);
-    QObject::connect(action, &QAction::triggered, tray.menu.get(), [this, handler = tray_icon.on_menu, id = item.id] {
-      if (handler) handler(*this, id);
-    });
-  }
-  tray.icon = std::make_unique<QSystemTrayIcon>();
-  if (tray_icon.image) tray.icon->setIcon(to_qicon(*tray_icon.image));
-  tray.icon->setToolTip(QString::fromStdString(tray_icon.tooltip));
-  tray.icon->setContextMenu(tray.menu.get());
-  tray.icon->show();
-  trays_.push_back(std::move(tray));
+  trays_.add(std::move(tray_icon));
   return success();
 }
 
 void QtApp::exit(int code) { QCoreApplication::exit(code); }
 
 Status QtApp::restart() {
-  auto restarted = [] {
-    auto executable = platform::executable_path();
-    if (!executable.ok()) return Status(executable.failure());
-    // A detached start leaves no child of ours behind.
-    return platform::start_detached({executable.value().string()});
-  }();
-  if (!restarted.ok()) return fail("Quillory could not restart: " + restarted.error());
+  auto executable = platform::executable_path();
+  if (!executable.ok()) return fail("Quillory could not restart: " + executable.error());
+  // The new process registers the shortcut as soon as its page loads, long before
+  // this one has ended: the keys have to be free by then.
+  shortcuts_.release_all();
+  // A detached start leaves no child of ours behind.
+  if (auto started = platform::start_detached({executable.value().string()}); !started.ok()) {
+    auto back = shortcuts_.take_back();
+    return fail("Quillory could not restart: " + started.error() +
+                (back.ok() ? "" : ". The shortcut could not be taken back: " + back.error()));
+  }
   QCoreApplication::exit(0);
   return success();
 }

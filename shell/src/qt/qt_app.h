@@ -1,6 +1,4 @@
 #pragma once
-#include <QMenu>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <map>
 #include <memory>
@@ -12,6 +10,7 @@
 #include "framework/task_runtime.h"
 #include "linux/qt/x11_shortcuts.h"
 #include "qt/asset_scheme.h"
+#include "qt/qt_trays.h"
 #include "qt/web_window.h"
 
 namespace quillory::fw {
@@ -36,6 +35,7 @@ class QtApp : public App {
   Status emit_to(std::string_view label, std::string_view event, const Json& payload) override;
   std::optional<Icon> default_window_icon() override;
   Status add_tray_icon(TrayIcon icon) override;
+  bool tray_shown() override { return trays_.shown(); }
   ShortcutService& shortcuts() override { return shortcuts_; }
   Status spawn(std::function<void()> work) override { return tasks_.spawn(std::move(work)); }
   void exit(int code) override;
@@ -47,18 +47,13 @@ class QtApp : public App {
   void destroy_window(const std::string& label);
   void load_hidden_pages();
 
-  struct Tray {
-    std::unique_ptr<QMenu> menu;
-    std::unique_ptr<QSystemTrayIcon> icon;
-  };
-
   Builder builder_;
   Context context_;
   EventHub events_;
   std::vector<std::unique_ptr<Plugin>> plugins_;  // the framework's own services first, then the builder's
   std::unique_ptr<AssetSchemeHandler> assets_;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
-  std::vector<Tray> trays_;
+  QtTrays trays_{*this};
   QTimer hidden_pages_wait_;
   bool hidden_pages_loaded_ = false;
   X11Shortcuts shortcuts_;

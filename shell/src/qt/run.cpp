@@ -5,8 +5,11 @@
 #include <QImage>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "embedded/asset_table.h"
+#include "linux/qt/x11_platform.h"
 #include "qt/engine.h"
 #include "qt/qt_app.h"
 
@@ -57,10 +60,17 @@ int run(Builder builder, Context context) {
   default_handler = qInstallMessageHandler(on_qt_message);
   prepare_engine();
 
-  static int argc = 1;
-  static char name[] = "quillory";
-  static char* argv[] = {name, nullptr};
-  QApplication qt(argc, argv);
+  // Qt keeps the arguments it is given for the life of the application.
+  static std::vector<std::string> arguments = [] {
+    std::vector<std::string> words{"quillory"};
+    for (std::string& word : qt_platform_arguments()) words.push_back(std::move(word));
+    return words;
+  }();
+  static std::vector<char*> argv;
+  for (std::string& word : arguments) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  static int argc = static_cast<int>(arguments.size());
+  QApplication qt(argc, argv.data());
   QApplication::setApplicationName(QString::fromStdString(context.config.product_name));
   QApplication::setApplicationVersion(QString::fromStdString(context.config.version));
   // Hidden windows still count: the loop ends on exit, or when no window is left.

@@ -32,3 +32,33 @@ export async function shownAssistant(id: string): Promise<x11.Geometry> {
   await new Promise((r) => setTimeout(r, 300));
   return x11.outerGeometry(id);
 }
+
+/** The process whose window it is. */
+export const pidOf = (id: string) => Number(/= (\d+)/.exec(x11.property(id, "_NET_WM_PID") ?? "")?.[1]);
+
+/** The process id of a program that restart_app started in place of the process `before`, once its main window shows. */
+export async function restartedProgram(before: number): Promise<number> {
+  const [fresh] = await x11.waitFor(
+    "the new program's main window",
+    () => {
+      const ids = x11.windowsTitled(MAIN_TITLE, true).filter((id) => pidOf(id) !== before);
+      return ids.length > 0 && ids;
+    },
+    30_000,
+  );
+  return pidOf(fresh);
+}
+
+/** Ends a program that is not a child of the test (one that restart_app started) by its process id. */
+export async function endProcess(pid: number): Promise<void> {
+  const running = () => {
+    try {
+      process.kill(pid, 0);
+      return true;
+    } catch {
+      return false;
+    }
+  };
+  process.kill(pid, "SIGTERM");
+  await x11.waitFor("the restarted program to end", () => !running());
+}

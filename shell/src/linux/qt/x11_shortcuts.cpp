@@ -141,6 +141,12 @@ Status X11Shortcuts::register_shortcut(const Shortcut& shortcut) {
             num_lock_mask(connection_, map)};
   if (grab.keycodes.empty()) return fail("This keyboard has no key " + shortcut.key);
 
+  if (auto taken = this->grab(grab); !taken.ok()) return taken;
+  grabs_.push_back(std::move(grab));
+  return success();
+}
+
+Status X11Shortcuts::grab(const Grab& grab) {
   std::vector<xcb_void_cookie_t> cookies;
   for (xcb_keycode_t code : grab.keycodes) {
     for (std::uint16_t locks : lock_variants(grab.num_lock)) {
@@ -152,14 +158,35 @@ Status X11Shortcuts::register_shortcut(const Shortcut& shortcut) {
   for (const auto& cookie : cookies) {
     if (auto error = own(xcb_request_check(connection_, cookie)); error && !refused) refused = error->error_code;
   }
-  if (refused) {
-    ungrab(grab);  // the variants that did succeed
-    xcb_flush(connection_);
-    if (*refused == kBadAccess) return fail("Another application already uses this shortcut");
-    return fail("The shortcut could not be registered (X error " + std::to_string(*refused) + ")");
+  if (!refused) return success();
+  ungrab(grab);  // the variants that did succeed
+  xcb_flush(connection_);
+  if (*refused == kBadAccess) return fail("Another application already uses this shortcut");
+  return fail("The shortcut could not be registered (X error " + std::to_string(*refused) + ")");
+}
+
+void X11Shortcuts::release_all() {
+  if (!connection_) return;
+  for (Grab& grab : grabs_) {
+    ungrab(grab);
+    released_.push_back(std::move(grab));
   }
-  grabs_.push_back(std::move(grab));
-  return success();
+  grabs_.clear();
+  // A reply comes only after the server has carried out every request before it.
+  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
+Status X11Shortcuts::take_back() {
+  Status outcome = success();
+  for (Grab& grab : released_) {
+    if (auto taken = this->grab(grab); !taken.ok()) {
+      if (outcome.ok()) outcome = taken;
+      continue;
+    }
+    grabs_.push_back(std::move(grab));
+  }
+  released_.clear();
+  return outcome;
 }
 
 Status X11Shortcuts::unregister_shortcut(const Shortcut& shortcut) {

@@ -21,6 +21,12 @@ class X11Shortcuts : public ShortcutService, public QAbstractNativeEventFilter {
   Status unregister_shortcut(const Shortcut& shortcut) override;
   void set_listener(Listener listener) override;
 
+  // Lets another program take every key held here (the program restarting), and
+  // is done by the time it returns; take_back grabs them again, and fails with
+  // the first refusal while taking the rest.
+  void release_all();
+  Status take_back();
+
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
  private:
@@ -31,11 +37,13 @@ class X11Shortcuts : public ShortcutService, public QAbstractNativeEventFilter {
     std::uint16_t num_lock;
   };
 
+  Status grab(const Grab& grab);
   void ungrab(const Grab& grab);
 
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t root_ = XCB_NONE;
   std::vector<Grab> grabs_;
+  std::vector<Grab> released_;
   HeldKeys held_;
   Listener listener_;
   QObject deliveries_;  // what queued presses belong to; they die with it
