@@ -14,9 +14,13 @@
 //   "stay"       true: keep running after answering, until killed
 //   "flood"      text written to standard output again and again, without end,
 //                after "reply" (or in place of an answer), even without reading
-//   "escape"     true: first start a process that leaves the process group
-//                (setsid) and keeps standard input and output open until it is
-//                killed; its id goes into the record as "escaped" (Linux only)
+//   "escape"     true: first start a process that keeps standard input and
+//                output open until it is killed; its id goes into the record as
+//                "escaped". On Linux it leaves the process group (setsid); on
+//                Windows it is a copy of this program that inherits its handles
+//                (and stays in its job, which it cannot leave)
+//   "pipes"      true: answer with the number of pipe handles this process
+//                holds as the result, whatever the request (Windows only)
 //   "record"     a file to which every run appends one JSON line:
 //                {"pid": <its process id>, "request": <the bytes it read, as a string>}
 //                ("request" is missing when it did not read)
@@ -39,6 +43,7 @@
 //   clipboard  → stores "text" as the scenario's "clipboard", answers null
 //   status, permission → {"granted": true}
 #ifdef _WIN32
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>
@@ -104,6 +109,34 @@ long process_id() {
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
+#ifdef _WIN32
+// A copy of this program, started with an argument that makes it stay, holding
+// every inheritable handle of ours; its process id, or -1.
+long start_staying_copy() {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command_line = L"\"" + std::wstring(self) + L"\" stay";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION created{};
+  if (!CreateProcessW(self, command_line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                      &created)) {
+    return -1;
+  }
+  CloseHandle(created.hThread);
+  CloseHandle(created.hProcess);
+  return static_cast<long>(created.dwProcessId);
+}
+
+long pipes_held() {
+  long pipes = 0;
+  for (ULONG_PTR value = 4; value < 0x4000; value += 4) {
+    pipes += GetFileType(reinterpret_cast<HANDLE>(value)) == FILE_TYPE_PIPE;
+  }
+  return pipes;
+}
+#endif
+
 Json ok(Json result) { return {{"ok", true}, {"result", std::move(result)}}; }
 
 // Answers one request against the field, changing the scenario where the field changes.
@@ -154,8 +187,9 @@ Json answer_field(Json& scenario, const Json& request) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char**) {
 #ifdef _WIN32
+  if (argc > 1) stay();  // the copy that "escape" starts
   // The bytes as they are: no line-end translation, no end-of-file character.
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
@@ -169,16 +203,18 @@ int main() {
   }
 
   Json record = {{"pid", process_id()}};
-#ifndef _WIN32
   if (scenario.value("escape", false)) {
+#ifdef _WIN32
+    record["escaped"] = start_staying_copy();
+#else
     const pid_t escaped = ::fork();
     if (escaped == 0) {
       ::setsid();
       stay();
     }
     record["escaped"] = escaped;
-  }
 #endif
+  }
   const bool reads = scenario.value("readInput", true);
   std::string request_text;
   if (reads) {
@@ -199,6 +235,10 @@ int main() {
   std::string reply;
   if (scenario.contains("reply")) {
     reply = scenario["reply"].get<std::string>();
+#ifdef _WIN32
+  } else if (scenario.value("pipes", false)) {
+    reply = ok(pipes_held()).dump() + '\n';
+#endif
   } else if (floods) {
   } else if (scenario.contains("field")) {
     const Json answer = answer_field(scenario, Json::parse(request_text));

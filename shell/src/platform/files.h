@@ -19,8 +19,8 @@ Result<std::string> read_text_file(const std::filesystem::path& path);
 
 // Writes a sibling temporary file, flushes it and renames it over the path,
 // so a failure at any point, a killed process included, leaves the old file whole.
-// On Linux a file that may not be written is kept and the write fails, and a
-// symbolic link is written through to its target and stays a link.
+// A file that may not be written (on Windows: a read-only one) is kept and the
+// write fails, and a symbolic link is written through to its target and stays a link.
 Status replace_file(const std::filesystem::path& path, const std::string& bytes);
 
 // Removes the file; one that is not there is fine.

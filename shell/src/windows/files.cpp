@@ -20,6 +20,43 @@ bool is_folder(const std::filesystem::path& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The path by which the system knows the file or folder open on this handle,
+// symbolic links followed.
+Result<std::filesystem::path> final_path(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    if (length == 0) return last_error_failure();
+    if (length < path.size()) {
+      path.resize(length);
+      return std::filesystem::path(path);
+    }
+    path.resize(length);
+  }
+}
+
+// The file that a path stands for: a symbolic link followed to its final target,
+// a file not made yet named by its folder's final path. It is asked of handles
+// that may read attributes alone, so the file itself sees no access. A link
+// whose target is missing fails, and is kept.
+Result<std::filesystem::path> final_target(const std::filesystem::path& path) {
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  FileHandle file =
+      adopt(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (file.valid()) return final_path(file.get());
+  const DWORD error = GetLastError();
+  if (error != ERROR_FILE_NOT_FOUND || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return fail(system_error_text(error));
+  }
+  FileHandle folder = adopt(CreateFileW(path.parent_path().c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!folder.valid()) return last_error_failure();
+  auto resolved = final_path(folder.get());
+  if (!resolved.ok()) return resolved.failure();
+  return resolved.value() / path.filename();
+}
+
 constexpr DWORD kTurnWaitMs = 2000;
 
 // One writer at a time per file, across processes, from the opening of its
@@ -48,7 +85,9 @@ class WriteTurn {
   explicit WriteTurn(FileHandle mutex) : mutex_(std::move(mutex)) {}
 
   // Named after the file's full path, without letter case (as the file system
-  // compares it) and hashed, since a name holds no backslash and is short.
+  // compares it) and hashed, since a name holds no backslash and is short; in
+  // the namespace that every session sees, as the same user may be signed in
+  // more than once on the machine.
   static std::wstring turn_name(const std::filesystem::path& path) {
     std::error_code unresolved;
     std::wstring full = std::filesystem::absolute(path, unresolved).wstring();
@@ -57,7 +96,7 @@ class WriteTurn {
     for (wchar_t c : full) hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
     wchar_t digits[17];
     swprintf(digits, 17, L"%016llx", static_cast<unsigned long long>(hash));
-    return std::wstring(L"Local\\quillory-write-") + digits;
+    return std::wstring(L"Global\\quillory-write-") + digits;
   }
 
   FileHandle mutex_;
@@ -117,9 +156,19 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
 }
 
 Status replace_file(const std::filesystem::path& path, const std::string& bytes) {
+  // The turn first: the rename fails on a file that another writer has open,
+  // even only to learn its final path.
   auto turn = WriteTurn::take(path);
   if (!turn.ok()) return turn.failure();
-  auto sibling = open_partial(path);
+  auto resolved = final_target(path);
+  if (!resolved.ok()) return resolved.failure();
+  const std::filesystem::path& target = resolved.value();
+  // The rename would replace a read-only file: its attributes keep it.
+  if (const DWORD attributes = GetFileAttributesW(target.c_str());
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    return fail(system_error_text(ERROR_ACCESS_DENIED));
+  }
+  auto sibling = open_partial(target);
   if (!sibling.ok()) return sibling.failure();
   auto [temp, file] = std::move(sibling).value();
 
@@ -144,7 +193,7 @@ Status replace_file(const std::filesystem::path& path, const std::string& bytes)
     return abandon(error);
   }
   if (!CloseHandle(file.release())) return abandon(GetLastError());
-  if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return abandon(GetLastError());
   }
   return success();

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <memory>
 #include <vector>
 
 #include "windows/error_text.h"
@@ -55,58 +54,22 @@ Result<FileHandle> make_job() {
   return job;
 }
 
-// A process of the same executable that never runs, there only to lend the
-// child its handle table: the child is started as its child, so the child's
-// pipe ends become inheritable in that table and never in ours, where a process
-// that anything else in the program starts meanwhile would take them. It is in
-// the child's job, which the child then joins from its start, and it is ended
-// as soon as the child has started.
-class Lender {
- public:
-  static Result<Lender> start(const std::filesystem::path& executable, std::wstring& command_line, HANDLE job) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION created{};
-    if (!CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, FALSE,
-                        CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &created)) {
-      return last_error_failure();
-    }
-    CloseHandle(created.hThread);
-    Lender lender(FileHandle(created.hProcess));
-    if (!AssignProcessToJobObject(job, lender.process_.get())) return last_error_failure();
-    return lender;
+// An inheritable copy of one of our handles, for one start: closed as soon as
+// the child has it.
+Result<FileHandle> inheritable_copy(HANDLE handle) {
+  HANDLE copy = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
+    return last_error_failure();
   }
-  Lender(Lender&&) noexcept = default;
-  Lender& operator=(Lender&&) = delete;
-  ~Lender() {
-    if (!process_.valid()) return;
-    TerminateProcess(process_.get(), 1);
-    WaitForSingleObject(process_.get(), INFINITE);
-  }
+  return FileHandle(copy);
+}
 
-  // An inheritable copy of one of our handles in the lender's table, which
-  // goes with the lender.
-  Result<HANDLE> lend(HANDLE ours) const {
-    HANDLE theirs = nullptr;
-    if (!DuplicateHandle(GetCurrentProcess(), ours, process_.get(), &theirs, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
-      return last_error_failure();
-    }
-    return theirs;
-  }
-
-  HANDLE process() const { return process_.get(); }
-
- private:
-  explicit Lender(FileHandle process) : process_(std::move(process)) {}
-  FileHandle process_;
-};
-
-// Start-up information that makes the child the lender's and hands it exactly
-// these three of the lender's handles, as its standard input, output and error.
+// Start-up information that hands the child exactly these three handles, as its
+// standard input, output and error, and puts it in the job from its start, so
+// whatever it starts is in the job too.
 class ChildStartup {
  public:
-  ChildStartup(HANDLE parent, HANDLE input, HANDLE output, HANDLE error)
-      : parent_(parent), handles_{input, output, error} {}
+  ChildStartup(HANDLE job, HANDLE input, HANDLE output, HANDLE error) : job_(job), handles_{input, output, error} {}
   ChildStartup(const ChildStartup&) = delete;
   ChildStartup& operator=(const ChildStartup&) = delete;
   ~ChildStartup() {
@@ -119,10 +82,9 @@ class ChildStartup {
     storage_.resize(size);
     if (!InitializeProcThreadAttributeList(list(), 2, 0, &size)) return last_error_failure();
     ready_ = true;
-    if (!UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_PARENT_PROCESS, &parent_, sizeof parent_, nullptr,
+    if (!UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_, sizeof handles_, nullptr,
                                    nullptr) ||
-        !UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_, sizeof handles_, nullptr,
-                                   nullptr)) {
+        !UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_JOB_LIST, &job_, sizeof job_, nullptr, nullptr)) {
       return last_error_failure();
     }
     info_.StartupInfo.cb = sizeof info_;
@@ -136,7 +98,7 @@ class ChildStartup {
 
  private:
   LPPROC_THREAD_ATTRIBUTE_LIST list() { return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data()); }
-  HANDLE parent_;
+  HANDLE job_;
   HANDLE handles_[3];
   std::vector<unsigned char> storage_;
   bool ready_ = false;
@@ -163,26 +125,31 @@ Result<ChildProcess> ChildProcess::start(const std::filesystem::path& executable
   auto job = make_job();
   if (!job.ok()) return job.failure();
 
-  std::wstring command_line = L"\"" + executable.wstring() + L"\"";
-  auto lender = Lender::start(executable, command_line, job.value().get());
-  if (!lender.ok()) return lender.failure();
-  HANDLE lent[3];
-  const HANDLE ours[3] = {in.value().theirs.get(), out.value().theirs.get(), null_device.get()};
+  // The child's ends go to it as inheritable copies, named in the handle list:
+  // it inherits those and nothing else of ours, and the copies are closed as soon
+  // as it has started. While they exist, only a start that inherits every
+  // inheritable handle, with no list, could take them too; the program starts
+  // processes here alone, each with a list of its own ends (so two exchanges at
+  // once never swap theirs), and so none does.
+  const HANDLE ends[3] = {in.value().theirs.get(), out.value().theirs.get(), null_device.get()};
+  FileHandle inheritable[3];
   for (int i = 0; i < 3; ++i) {
-    auto handle = lender.value().lend(ours[i]);
-    if (!handle.ok()) return handle.failure();
-    lent[i] = handle.value();
+    auto copy = inheritable_copy(ends[i]);
+    if (!copy.ok()) return copy.failure();
+    inheritable[i] = std::move(copy).value();
   }
-  ChildStartup child_startup(lender.value().process(), lent[0], lent[1], lent[2]);
+  ChildStartup child_startup(job.value().get(), inheritable[0].get(), inheritable[1].get(), inheritable[2].get());
   auto startup = child_startup.prepare();
   if (!startup.ok()) return startup.failure();
 
+  std::wstring command_line = L"\"" + executable.wstring() + L"\"";
   PROCESS_INFORMATION created{};
-  if (!CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                      CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.value()->StartupInfo,
-                      &created)) {
-    return last_error_failure();
-  }
+  const BOOL started = CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                                      CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                                      &startup.value()->StartupInfo, &created);
+  const DWORD start_error = GetLastError();
+  for (FileHandle& copy : inheritable) copy.reset();
+  if (!started) return fail(system_error_text(start_error));
   FileHandle process(created.hProcess);
   CloseHandle(created.hThread);
   return ChildProcess(std::move(process), std::move(job).value(), std::move(in).value().ours,

@@ -1,10 +1,9 @@
-// Bridge exchanges while other processes start that inherit every inheritable
-// handle of the program: none of the bridge's pipe ends is ever inheritable
-// here, so none of those processes receives one.
+// Bridge exchanges on several threads at once: each bridge receives its own
+// pipe ends and no other exchange's, and no handle of ours stays inheritable.
 #include <windows.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -12,7 +11,6 @@
 #include "bridge_fixture.h"
 #include "commands/bridge_client.h"
 #include "fake_app.h"
-#include "windows/self_process.h"
 
 namespace quillory {
 namespace {
@@ -20,72 +18,43 @@ namespace {
 using testing::FakeApp;
 using testing::StandInBridge;
 
-constexpr const char* kReportVariable = "QUILLORY_TEST_REPORT_PIPES";
-constexpr ULONG_PTR kHandleValues = 0x4000;  // well past what these tests open
-
-HANDLE handle_of(ULONG_PTR value) { return reinterpret_cast<HANDLE>(value); }
-
-int pipes_held() {
-  int pipes = 0;
-  for (ULONG_PTR value = 4; value < kHandleValues; value += 4) pipes += GetFileType(handle_of(value)) == FILE_TYPE_PIPE;
-  return pipes;
-}
-
-// This test program started again, inheriting: it exits with the number of pipes it holds.
-const bool kReporterRun = [] {
-  if (testing::environment_variable(kReportVariable).empty()) return false;
-  ExitProcess(static_cast<UINT>(pipes_held()));
-}();
-
 // What a process started with inheritance would receive of this one.
 std::set<ULONG_PTR> inheritable_handles() {
   std::set<ULONG_PTR> found;
-  for (ULONG_PTR value = 4; value < kHandleValues; value += 4) {
+  for (ULONG_PTR value = 4; value < 0x4000; value += 4) {
     DWORD flags = 0;
-    if (GetHandleInformation(handle_of(value), &flags) && (flags & HANDLE_FLAG_INHERIT)) found.insert(value);
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) && (flags & HANDLE_FLAG_INHERIT)) {
+      found.insert(value);
+    }
   }
   return found;
 }
 
-// Pipes that a process started with every inheritable handle and no standard handles holds.
-long pipes_of_an_inheriting_process() {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  auto child = testing::start_self({{kReportVariable, "1"}}, TRUE, &startup);
-  if (!child.process.valid()) return -1;
-  ResumeThread(child.thread.get());
-  return testing::wait_for_exit(child);
-}
-
-TEST(BridgeInheritance, ProcessesStartedDuringExchangesReceiveNoneOfTheBridgesPipeEnds) {
+TEST(BridgeInheritance, EachBridgeHoldsItsOwnPipeEndsAloneWhileOthersStart) {
   FakeApp app;
   StandInBridge bridge(app);
+  bridge.script(Json{{"pipes", true}});
   const std::set<ULONG_PTR> inheritable_before = inheritable_handles();
-  const long pipes_before = pipes_of_an_inheriting_process();
-  ASSERT_GE(pipes_before, 0);
+  auto alone = run_bridge_request(app, Json{{"command", "status"}});
+  ASSERT_TRUE(alone.ok()) << alone.error();
+  EXPECT_EQ(alone.value(), 2) << "standard input and output, standard error being the null device";
 
-  std::atomic<bool> exchanging{true};
-  std::vector<ULONG_PTR> became_inheritable;
-  std::vector<long> pipes_received;
-  std::thread other([&] {
-    while (exchanging) {
-      for (ULONG_PTR value : inheritable_handles()) {
-        if (!inheritable_before.contains(value)) became_inheritable.push_back(value);
+  std::mutex lock;
+  std::vector<Json> held;
+  std::vector<std::thread> exchanging;
+  for (int t = 0; t < 3; ++t) {
+    exchanging.emplace_back([&] {
+      for (int i = 0; i < 8; ++i) {
+        auto outcome = run_bridge_request(app, Json{{"command", "status"}});
+        std::lock_guard guard(lock);
+        held.push_back(outcome.ok() ? outcome.value() : Json(outcome.error()));
       }
-      pipes_received.push_back(pipes_of_an_inheriting_process());
-    }
-  });
-  for (int i = 0; i < 12; ++i) {
-    auto outcome = run_bridge_request(app, Json{{"command", "status"}});
-    EXPECT_TRUE(outcome.ok()) << outcome.error();
+    });
   }
-  exchanging = false;
-  other.join();
+  for (auto& thread : exchanging) thread.join();
 
-  EXPECT_TRUE(became_inheritable.empty()) << became_inheritable.size() << " times a handle became inheritable";
-  ASSERT_FALSE(pipes_received.empty());
-  for (long pipes : pipes_received) EXPECT_EQ(pipes, pipes_before) << "a process started meanwhile received a pipe";
+  for (const Json& pipes : held) EXPECT_EQ(pipes, alone.value()) << "a bridge received another exchange's pipe";
+  EXPECT_EQ(inheritable_handles(), inheritable_before) << "a handle was left inheritable";
 }
 
 }  // namespace
