@@ -10,7 +10,6 @@ import { windowSubscriptions } from "./useEventSubscriptions";
 
 afterEach(cleanup);
 
-const OPEN = OPEN_SETTINGS;
 const RESULT = { id: "r1", suggestions: [] };
 
 function capture(): Capture {
@@ -28,7 +27,7 @@ function capture(): Capture {
 
 function subscribed(assistant: boolean) {
   const setup = testPage({ assistant, token: TOKEN_A });
-  setup.page.state.set({ settings: OPEN, settingsLoaded: true });
+  setup.page.state.set({ settings: OPEN_SETTINGS, settingsLoaded: true });
   const end = subscribeInOrder(setup.page.native, windowSubscriptions(setup.page));
   const ready = vi.waitFor(() => expect(setup.bridge!.subscriptions.size).toBe(7));
   return { ...setup, end, ready, state: () => setup.page.state.get() };
@@ -93,7 +92,7 @@ describe("the window's event handlers", () => {
   it("applies settings sent by the other window without saving them", async () => {
     const w = subscribed(true);
     await w.ready;
-    w.bridge!.deliver("quillory:settings", { ...OPEN, theme: "dark" });
+    w.bridge!.deliver("quillory:settings", { ...OPEN_SETTINGS, theme: "dark" });
     expect(w.state().settings.theme).toBe("dark");
     expect(w.saved).toHaveLength(0);
     w.end();
@@ -118,7 +117,7 @@ describe("the automatic captures of the assistant window", () => {
 
   it("go to suggestForCapture as automatic", async () => {
     const setup = testPage({ assistant: true, token: TOKEN_A });
-    setup.bridge!.handle("settings_get", () => JSON.stringify({ ...OPEN, minimumConfidence: 0.9 }));
+    setup.bridge!.handle("settings_get", () => JSON.stringify({ ...OPEN_SETTINGS, minimumConfidence: 0.9 }));
     setup.net.reply(200, { user: { display_name: "Ada" } });
     render(<App page={setup.page} />);
     await act(() => new Promise((r) => setTimeout(r, 10)));

@@ -13,8 +13,6 @@ import { suggestForCapture } from "./suggest";
 
 afterEach(() => vi.restoreAllMocks());
 
-const OPEN = OPEN_SETTINGS;
-
 function capture(change: Partial<Capture> = {}): Capture {
   return testCapture({ sensitive: false, createdAt: Date.now(), ...change });
 }
@@ -38,7 +36,7 @@ const RESULT: AiResult = {
 
 function assistant(settings: Partial<AppSettings> = {}, token: string | null = TOKEN_A) {
   const setup = testPage({ assistant: true, token });
-  setup.page.state.set({ settings: { ...OPEN, ...settings }, statusText: "earlier" });
+  setup.page.state.set({ settings: { ...OPEN_SETTINGS, ...settings }, statusText: "earlier" });
   const state = () => setup.page.state.get();
   const releases = () => setup.bridge!.commands("clear_capture").map((c) => c.args);
   return { ...setup, state, releases };
@@ -69,7 +67,7 @@ describe("suggestForCapture", () => {
         passage: shown.passage,
         start: 17,
         end: 26,
-        instruction: buildInstruction(OPEN),
+        instruction: buildInstruction(OPEN_SETTINGS),
       }),
     );
 
@@ -240,7 +238,7 @@ describe("suggestForCapture", () => {
     a.net.hang();
     const done = suggestForCapture(a.page, capture(), "manual");
     await vi.waitFor(() => expect(a.net.exchanges).toHaveLength(1));
-    applySettingsLocally(a.page, { ...OPEN, count: 5 });
+    applySettingsLocally(a.page, { ...OPEN_SETTINGS, count: 5 });
     await done;
     expect(a.state()).toMatchObject({ busy: false, currentCapture: null, aiResult: null });
     expect(a.releases()).toEqual([{}]);
