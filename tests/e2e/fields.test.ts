@@ -1,11 +1,13 @@
 // The Settings page's list and number fields typed into key by key in the real program: what is
 // typed stays in the field while it has the focus, and the program stores what the person meant.
+import { existsSync } from "node:fs";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { invoke, until } from "./support/desktop";
 import * as dom from "./support/dom";
 import { openSection } from "./support/mainWindow";
 import { Program } from "./support/program";
+import { readSettings, settingsFile } from "./support/settingsFile";
 
 let program: Program;
 let main: Page;
@@ -57,5 +59,20 @@ describe("typing into the Settings fields", () => {
     await main.keyboard.press("Tab");
     expect(await main.$eval(field, (input) => (input as HTMLInputElement).value)).toBe(shown);
     expect((await stored(main))[key]).toEqual(value);
+  });
+});
+
+describe("typing into the Shortcut field with no pause between keys", () => {
+  it("keeps every key in the field and in the file, once every save has been heard back", async () => {
+    const typed = "CommandOrControl+Alt+Shift+Q";
+    const field = await dom.fieldLabelled(main, "Shortcut");
+    await dom.type(main, field, typed);
+    const saved = () => existsSync(settingsFile(program.configHome)) && readSettings(program.configHome).shortcut;
+    await until("the shortcut in the file", async () => saved() === typed);
+    // The echoes of the earlier keys come back meanwhile; none may undo a later key.
+    await new Promise((r) => setTimeout(r, 500));
+    expect(await focusedValue()).toBe(typed);
+    expect(saved()).toBe(typed);
+    expect((await stored(main)).shortcut).toBe(typed);
   });
 });

@@ -74,18 +74,23 @@ describe("the window's event handlers", () => {
     w.end();
   });
 
-  it("the tray's pause aborts a running suggestion, saves paused and releases the capture", async () => {
+  it.each([
+    ["pauses its own copy and leaves the save to the main window", true],
+    ["saves its copy paused once no main window is left", false],
+  ])("on the tray's pause the assistant ends its suggestion, releases the capture and %s", async (_, mainOpen) => {
     const w = subscribed(true);
+    if (!mainOpen) w.bridge!.windows.delete("main");
     await w.ready;
     w.net.hang();
     w.bridge!.deliver("quillory:capture", capture());
     await vi.waitFor(() => expect(w.net.exchanges).toHaveLength(1));
     w.bridge!.deliver("quillory:pause", true);
     expect(w.net.exchanges[0].init.signal!.aborted).toBe(true);
-    await vi.waitFor(() => expect(w.saved).toHaveLength(1));
-    expect(w.saved[0].settings).toMatchObject({ paused: true, mode: "hybrid" });
-    expect(w.state()).toMatchObject({ busy: false, currentCapture: null });
+    expect(w.state()).toMatchObject({ busy: false, currentCapture: null, settings: { paused: true, mode: "hybrid" } });
     expect(w.bridge!.commands("clear_capture")).toEqual([{ command: "clear_capture", args: {} }]);
+    await vi.waitFor(() => expect(w.bridge!.commands("plugin:window|title")).toHaveLength(1));
+    await new Promise((r) => setTimeout(r, 0));
+    expect(w.saved.map((s) => s.settings)).toEqual(mainOpen ? [] : [w.state().settings]);
     w.end();
   });
 

@@ -62,11 +62,13 @@ export interface Page {
   returnFocus: Element | null;
   /** Raised by every action a user starts (`runAction`). */
   actionSequence: number;
+  /** The numbers of the actions still running. */
+  readonly actionsRunning: Set<number>;
   /** This window's own "quillory:logout" sends in flight. */
   announcingLogout: number;
   /** This window's settings saves and their broadcasts, one after another in the order of the changes. */
   readonly settingsWrites: SerialQueue;
-  /** This window's saved changes, as the text it broadcasts, not heard back yet; oldest first. */
+  /** This window's saved changes, as the text of their validated record, not heard back yet; oldest first. */
   settingsUnheard: { text: string }[];
 }
 
@@ -112,6 +114,7 @@ export function createPage(options: {
     suggestSequence: 0,
     returnFocus: null,
     actionSequence: 0,
+    actionsRunning: new Set(),
     announcingLogout: 0,
     settingsWrites: createSerialQueue(),
     settingsUnheard: [],

@@ -87,13 +87,13 @@ describe("the frame", () => {
   });
 
   it("cycles the theme from the header and copies it to the root element; Settings can return to system", async () => {
-    const { saved } = await mainWindow({ signedIn: false });
+    const { saved, page } = await mainWindow({ signedIn: false });
     const root = document.documentElement;
     expect(root.getAttribute("data-theme")).toBe("system");
     const seen: string[] = [];
     for (let i = 0; i < 3; i++) {
       fireEvent.click(screen.getByRole("button", { name: "◐ Theme" }));
-      await settle();
+      await settle(page);
       seen.push(root.getAttribute("data-theme")!);
     }
     expect(seen).toEqual(["dark", "light", "dark"]);
@@ -101,19 +101,19 @@ describe("the frame", () => {
 
     go("Settings");
     fireEvent.change(screen.getByLabelText("Theme"), { target: { value: "system" } });
-    await settle();
+    await settle(page);
     expect(root.getAttribute("data-theme")).toBe("system");
   });
 
   it("pauses and resumes assistance from the sidebar, telling the other window", async () => {
-    const { bridge } = await mainWindow({ signedIn: false });
+    const { bridge, page } = await mainWindow({ signedIn: false });
     const state = () => document.querySelector(".sidebar-bottom")!.textContent;
     expect(state()).toBe("manual modePause");
     fireEvent.click(screen.getByRole("button", { name: "Pause" }));
-    await settle();
+    await settle(page);
     expect(state()).toBe("Assistance pausedResume");
     fireEvent.click(screen.getByRole("button", { name: "Resume" }));
-    await settle();
+    await settle(page);
     expect(state()).toBe("manual modePause");
     const sent = bridge!.commands("plugin:event|emit").map((c) => (c.args.payload as { paused: boolean }).paused);
     expect(sent).toEqual([true, false]);

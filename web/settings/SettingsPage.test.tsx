@@ -2,14 +2,19 @@ import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it } from "vitest";
 import type { AppSettings } from "./model";
+import type { Page } from "../app/page";
 import { mainWindow, settle } from "../testing/mainWindow";
 import { RoutedService } from "../testing/routedService";
 import { SERVICE } from "../testing/testPage";
 
 afterEach(cleanup);
 
+/** The page of the window under test; the helpers wait for its saves. */
+let page: Page;
+
 async function settingsPage(options: Parameters<typeof mainWindow>[0] = {}) {
   const setup = await mainWindow({ signedIn: false, ...options });
+  page = setup.page;
   fireEvent.click(screen.getByRole("button", { name: /Settings$/ }));
   const lastSaved = () => setup.saved.at(-1)?.settings as AppSettings;
   const broadcasts = () =>
@@ -21,7 +26,7 @@ const field = (label: string) => screen.getByLabelText<HTMLInputElement>(label);
 const status = () => screen.getByRole("status").textContent;
 const click = async (name: string) => {
   fireEvent.click(screen.getByRole("button", { name }));
-  await settle();
+  await settle(page);
 };
 
 /** Clicks the field, empties it and types key by key, as a person does. */
@@ -30,7 +35,7 @@ async function typeInto(label: string, text: string) {
   await user.click(field(label));
   await user.clear(field(label));
   if (text) await user.keyboard(text);
-  await settle();
+  await settle(page);
   return user;
 }
 
@@ -100,17 +105,17 @@ describe("the inputs write what their rules make of the typing, and show what wa
   ])("the choice %s stores %j", async (label, value, key, stored) => {
     const { lastSaved } = await settingsPage();
     fireEvent.change(field(label), { target: { value } });
-    await settle();
+    await settle(page);
     expect(lastSaved()[key]).toEqual(stored);
   });
 
   it("appends a ticked category at the end and removes an unticked one", async () => {
     const { lastSaved } = await settingsPage();
     fireEvent.click(field("sense"));
-    await settle();
+    await settle(page);
     expect(lastSaved().categories).toEqual(["precision", "repetition", "sense"]);
     fireEvent.click(field("precision"));
-    await settle();
+    await settle(page);
     expect(lastSaved().categories).toEqual(["repetition", "sense"]);
     expect(field("precision").checked).toBe(false);
   });
@@ -120,8 +125,27 @@ describe("the inputs write what their rules make of the typing, and show what wa
     fireEvent.click(
       field("Allow selected text and nearby context from other apps to be sent to Quillory and OpenAI for AI analysis"),
     );
-    await settle();
+    await settle(page);
     expect(lastSaved()).toMatchObject({ contextConsent: true, aiDisclosureVersion: 1 });
+  });
+});
+
+describe("typing while the saves answer late", () => {
+  it("keeps every key in the field and in what was saved, and leaves no echo unheard", async () => {
+    const { bridge, lastSaved, saved } = await settingsPage();
+    bridge!.handle(
+      "settings_set",
+      (args) => new Promise((resolve) => setTimeout(() => resolve(void saved.push({ settings: args.settings })), 5)),
+    );
+    const typed = "CommandOrControl+Alt+Shift+Q";
+    const user = userEvent.setup({ delay: 1 });
+    await user.click(field("Shortcut"));
+    await user.clear(field("Shortcut"));
+    await user.keyboard(typed);
+    await settle(page);
+    expect(field("Shortcut").value).toBe(typed);
+    expect(lastSaved().shortcut).toBe(typed);
+    expect(page.settingsUnheard).toEqual([]);
   });
 });
 
@@ -191,16 +215,16 @@ describe("the buttons", () => {
       throw "Launch at login is not available.";
     });
     fireEvent.click(field("Start with the computer"));
-    await settle();
+    await settle(page);
     expect(status()).toBe("Launch at login is not available.");
     expect(saved).toHaveLength(0);
     expect(field("Start with the computer").checked).toBe(false);
 
     bridge!.handle("plugin:autostart|enable", () => null);
     fireEvent.click(field("Start with the computer"));
-    await settle();
+    await settle(page);
     fireEvent.click(field("Keep running in the tray after closing"));
-    await settle();
+    await settle(page);
     expect(lastSaved()).toMatchObject({ autostart: true, background: true });
     expect(broadcasts().map((b) => b.args.payload)).toMatchObject([
       { autostart: true, background: false },
@@ -213,12 +237,12 @@ describe("the buttons", () => {
     let switched: (value: null) => void = () => {};
     bridge!.handle("plugin:autostart|enable", () => new Promise((resolve) => (switched = resolve)));
     fireEvent.click(field("Start with the computer"));
-    await settle();
+    await settle(page);
     fireEvent.click(screen.getByRole("button", { name: "Pause" }));
-    await settle();
+    await settle(page);
     expect(lastSaved()).toMatchObject({ paused: true, autostart: false });
     switched(null);
-    await settle();
+    await settle(page);
     expect(lastSaved()).toMatchObject({ paused: true, autostart: true });
   });
 

@@ -120,10 +120,7 @@ describe("the settings and pause events", () => {
     ],
   ])("on the tray's pause %s; a failure is hidden", async (_, { assistant, mainWindow }, saves) => {
     const { page, bridge, saved } = testPage({ assistant });
-    bridge!.handle("plugin:window|title", () => {
-      if (!mainWindow) throw 'There is no window "main"';
-      return "Quillory — A word closer";
-    });
+    if (!mainWindow) bridge!.windows.delete("main");
     page.state.set({ settings: changed({ theme: "dark" }) });
     onPauseEvent(page);
     await new Promise((r) => setTimeout(r, 0));

@@ -25,7 +25,7 @@ export function applySettingsLocally(page: Page, candidate: unknown): AppSetting
 export async function saveSettings(page: Page, candidate: unknown): Promise<void> {
   const next = applySettingsLocally(page, candidate);
   if (!page.native.isDesktop) return;
-  const change = { text: JSON.stringify(candidate) };
+  const change = { text: JSON.stringify(next) };
   page.settingsUnheard.push(change);
   try {
     await page.settingsWrites(async () => {
@@ -48,12 +48,13 @@ export function updateSetting<K extends keyof AppSettings>(page: Page, key: K, v
 
 /**
  * "quillory:settings", validated here; nothing is saved or sent. A window hears its own broadcasts
- * too, in the order it sent them, and knows one by its text: hearing it, the window forgets it and
- * every older one (missed, as before its subscription). Its own latest change is applied again; an
- * older one is not applied over the changes made since.
+ * too, in the order it sent them, and knows one by its validated record, which is written in the
+ * model's key order whatever order the program handed the keys on in: hearing it, the window forgets
+ * it and every older one (missed, as before its subscription). Its own latest change is applied
+ * again; an older one is not applied over the changes made since.
  */
 export function onSettingsEvent(page: Page, payload: unknown): void {
-  const text = JSON.stringify(payload);
+  const text = JSON.stringify(parseSettings(JSON.stringify(payload)));
   const heard = page.settingsUnheard.findIndex((unheard) => unheard.text === text);
   if (heard >= 0) {
     page.settingsUnheard.splice(0, heard + 1);

@@ -2,6 +2,7 @@
 // service answering by route.
 import { act, render } from "@testing-library/react";
 import { App } from "../App";
+import type { Page } from "../app/page";
 import type { AccountUser } from "../service/records";
 import { TOKEN_A } from "./memoryCredentials";
 import { RoutedService } from "./routedService";
@@ -11,7 +12,12 @@ export const USER: AccountUser = { id: 7, display_name: "Ada Lovelace" };
 
 const NOTHING_FOUND = { hits: [], total: 0, facets: {} };
 
-export const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+/** A task for the views to catch up; given a page, first its settings saves and the echoes they send. */
+export const settle = (page?: Page) =>
+  act(async () => {
+    if (page) await page.settingsWrites(async () => {});
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  });
 
 export async function mainWindow(
   options: { signedIn?: boolean; service?: RoutedService; desktop?: boolean; userAgent?: string } = {},

@@ -30,18 +30,21 @@ export function testPage(
   const credentials = new MemoryCredentials(token);
   const saved: { settings: unknown }[] = [];
   const bridge = desktop
-    ? new FakeDesktop({
-        credential_get: () => credentials.get(),
-        credential_set: (args) => credentials.set(String(args.token)),
-        credential_clear: (args) => credentials.clear(args.expected as string | null),
-        pkce_generate: () => PAIR,
-        settings_get: () => null,
-        settings_set: (args) => void saved.push({ settings: args.settings }),
-        set_shortcut: () => null,
-        clear_capture: () => null,
-        hide_assistant: () => null,
-        "plugin:opener|open_url": () => null,
-      })
+    ? new FakeDesktop(
+        {
+          credential_get: () => credentials.get(),
+          credential_set: (args) => credentials.set(String(args.token)),
+          credential_clear: (args) => credentials.clear(args.expected as string | null),
+          pkce_generate: () => PAIR,
+          settings_get: () => null,
+          settings_set: (args) => void saved.push({ settings: args.settings }),
+          set_shortcut: () => null,
+          clear_capture: () => null,
+          hide_assistant: () => null,
+          "plugin:opener|open_url": () => null,
+        },
+        assistant ? "assistant" : "main",
+      )
     : null;
   const net = new ScriptedTransport();
   const page = createPage({
