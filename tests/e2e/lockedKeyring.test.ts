@@ -1,10 +1,10 @@
 // A keyring that is locked when the program starts: both windows load and ask for the account at
 // once, the keyring's password prompt shows once, the program keeps answering while it is open,
 // a dismissed prompt is shown again by a later request, and once the writer answers it the next
-// load signs in.
+// load signs in. A keyring locked while signed in keeps the account through a Sign out it refuses.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { StandInBrowser } from "./support/browser";
-import { invoke } from "./support/desktop";
+import { invoke, listen, received, until } from "./support/desktop";
 import * as dom from "./support/dom";
 import { PrivateKeyring, PROMPT_TITLE } from "./support/keyring";
 import { Program } from "./support/program";
@@ -93,6 +93,44 @@ describe("a locked keyring", () => {
       // The signed-in page as painted.
       await new Promise((r) => setTimeout(r, 1000));
       x11.screenshot("locked-keyring-answered");
+    },
+  );
+
+  it(
+    "keeps the account and its token through a Sign out it refuses, and once answered Sign out ends both windows' session",
+    { timeout: 120_000 },
+    async () => {
+      const { main, assistant } = await program!.pages();
+      await dom.waitForText(main, ".account-name", "Ada Lovelace");
+      const token = keyring.storedToken();
+      expect(token).not.toBeNull();
+      await listen(assistant, "quillory:logout");
+      keyring.lock();
+
+      await dom.click(main, "button", "Sign out");
+      await dom.statusReads(main, ANSWER_THE_PROMPT);
+      expect(await main.$eval(".account-name", (name) => name.textContent)).toBe("Ada Lovelace");
+      await dom.waitForText(main, "button", "Sign out");
+      expect(await received(assistant, "quillory:logout")).toEqual([]);
+      expect(service.tokens.get(token!)).toEqual({ revoked: false });
+      x11.screenshot("locked-keyring-sign-out-refused");
+
+      const [prompt] = await x11.waitFor("the keyring's prompt", () => {
+        const shown = x11.windowsTitled(PROMPT_TITLE, true);
+        return shown.length > 0 && shown;
+      });
+      await x11.waitFor("the prompt to take the focus", () => x11.activeWindow() === prompt);
+      x11.key(...PASSWORD.split(""), "Return");
+      await x11.waitFor("the prompt to close", () => x11.windowsTitled(PROMPT_TITLE, true).length === 0);
+      expect(keyring.storedToken()).toBe(token);
+
+      await dom.click(main, "button", "Sign out");
+      await dom.waitForText(main, "button", "Connect account");
+      await until("the assistant window to hear the sign-out", async () => {
+        return (await received(assistant, "quillory:logout")).length === 1;
+      });
+      expect(keyring.storedToken()).toBeNull();
+      await until("the token revoked", async () => service.tokens.get(token!)?.revoked === true);
     },
   );
 });

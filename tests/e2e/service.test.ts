@@ -3,7 +3,18 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { createServiceClient, request, type ServiceClient } from "../../web/service/client";
 import type { LearningProfile, PersonalLibrary, SearchReply } from "../../web/service/records";
-import { ai, begin, feedback, logout, mutate, personal, poll, search, word } from "../../web/service/routes";
+import {
+  ai,
+  begin,
+  feedback,
+  logout,
+  mutate,
+  personal,
+  poll,
+  removeStoredToken,
+  search,
+  word,
+} from "../../web/service/routes";
 import { pagePkcePair } from "../../web/session/pkce";
 import { MemoryCredentials } from "../../web/testing/memoryCredentials";
 import { StandInService } from "./support/service";
@@ -131,7 +142,8 @@ describe("the account's routes", () => {
 describe("revocation", () => {
   it("refuses a token after logout with 401, and the client removes it", async () => {
     const token = store.token!;
-    await logout(client);
+    expect(await removeStoredToken(client)).toBe(token);
+    await logout(client, token);
     expect(service.tokens.get(token)).toEqual({ revoked: true });
     const other = new MemoryCredentials(token);
     const stale = createServiceClient(service.origin, other);

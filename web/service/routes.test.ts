@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { MemoryCredentials, TOKEN_A, TOKEN_B } from "../testing/memoryCredentials";
+import { KEYRING_LOCKED, MemoryCredentials, TOKEN_A, TOKEN_B } from "../testing/memoryCredentials";
 import { ScriptedTransport } from "../testing/scriptedTransport";
 import { createServiceClient, type ServiceClient } from "./client";
-import { ai, begin, feedback, logout, mutate, personal, poll, search, word } from "./routes";
+import { ai, begin, feedback, logout, mutate, personal, poll, removeStoredToken, search, word } from "./routes";
 
 const BASE = "http://127.0.0.1:47815";
 const PAIR = { verifier: "v".repeat(43), challenge: "c".repeat(43) };
@@ -106,37 +106,32 @@ describe("poll", () => {
   });
 });
 
-describe("logout", () => {
-  it("sends nothing without a stored token", async () => {
-    store.token = null;
-    await logout(client);
-    expect(net.exchanges).toHaveLength(0);
+describe("signing out", () => {
+  it("takes the stored token out of the store and yields it; without one there is nothing to take", async () => {
+    await expect(removeStoredToken(client)).resolves.toBe(TOKEN_A);
+    expect(store.token).toBeNull();
+    await expect(removeStoredToken(client)).resolves.toBeNull();
   });
 
-  it("revokes the stored token with an empty body and removes it", async () => {
+  it("keeps the token when the store refuses, and passes its message on", async () => {
+    store.refusal = KEYRING_LOCKED;
+    await expect(removeStoredToken(client)).rejects.toBe(KEYRING_LOCKED);
+    store.refusal = null;
+    expect(store.token).toBe(TOKEN_A);
+  });
+
+  it("revokes the token it is given with an empty body, whatever is stored meanwhile", async () => {
+    store.token = TOKEN_B;
     net.reply(200, { ok: true });
-    await logout(client);
+    await logout(client, TOKEN_A);
     expect(net.exchanges[0]).toMatchObject({ url: `${BASE}/api/native/v1/logout`, bodyText: "{}" });
     expect(net.exchanges[0].headers.Authorization).toBe(`Bearer ${TOKEN_A}`);
-    expect(store.token).toBeNull();
-  });
-
-  it("removes the token even when the service cannot be reached, and reports that", async () => {
-    net.fail();
-    await expect(logout(client)).rejects.toMatchObject({ status: 0 });
-    expect(store.token).toBeNull();
-  });
-
-  it("removes the token before the revocation goes out, and keeps one stored meanwhile", async () => {
-    const answer = net.held(200, {});
-    const pending = logout(client);
-    await new Promise((r) => setTimeout(r, 0));
-    expect(net.exchanges).toHaveLength(1);
-    expect(store.token).toBeNull();
-    store.token = TOKEN_B;
-    answer.release();
-    await expect(pending).resolves.toBeUndefined();
     expect(store.token).toBe(TOKEN_B);
+  });
+
+  it("reports a service that cannot be reached", async () => {
+    net.fail();
+    await expect(logout(client, TOKEN_A)).rejects.toMatchObject({ status: 0 });
   });
 });
 

@@ -1,5 +1,5 @@
 // The service's routes, each one exchange through `request`.
-import { request, invalidateRequests, type ServiceClient } from "./client";
+import { request, type ServiceClient } from "./client";
 import { ServiceError, makeAbortError } from "./errors";
 import { replies } from "./replies";
 import type { AiPreferences } from "../settings/model";
@@ -80,14 +80,17 @@ export async function poll(
 }
 
 /**
- * Removes the stored token here, then revokes it at the service: from the start of a sign-out no
- * request of any window goes out with it, whatever the service answers and however long it takes.
+ * Takes the stored token out of the store and yields it, or null when none was stored. A store that
+ * refuses fails here with its own message, and the token stays where it was.
  */
-export async function logout(client: ServiceClient): Promise<void> {
-  invalidateRequests(client);
+export async function removeStoredToken(client: ServiceClient): Promise<string | null> {
   const token = await client.vault.get();
-  if (!token) return;
-  await client.vault.clear(token);
+  if (token) await client.vault.clear(token);
+  return token;
+}
+
+/** Revokes a token that is no longer stored, so no request of any window goes out with it meanwhile. */
+export async function logout(client: ServiceClient, token: string): Promise<void> {
   await request(client, "logout", { method: "POST", body: {}, token });
 }
 

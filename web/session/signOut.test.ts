@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ai, personal } from "../service/routes";
-import { TOKEN_A } from "../testing/memoryCredentials";
+import { KEYRING_LOCKED, TOKEN_A } from "../testing/memoryCredentials";
 import { mainWindow, settle } from "../testing/mainWindow";
 import { RoutedService, type RoutedReply } from "../testing/routedService";
 import { SERVICE, testPage } from "../testing/testPage";
@@ -19,22 +19,26 @@ function signedIn(options: Parameters<typeof testPage>[0] = {}) {
   const setup = testPage({ token: TOKEN_A, ...options });
   setup.page.state.set({ signedInUser: USER, statusText: "Your account is connected." });
   // This window's own subscription to the sign-out event, as the program delivers it.
-  void setup.page.native.listen("quillory:logout", () => resetSession(setup.page));
+  void setup.page.native.listen("quillory:logout", () => onLogoutEvent(setup.page));
   return setup;
 }
 
 describe("Sign out", () => {
-  it("ends the session here and in every window first, removes the token, then revokes it at the service", async () => {
+  it("takes the token out of the store first, then ends the session in every window and revokes it", async () => {
     const setup = signedIn();
     const order: string[] = [];
     setup.net.replyWith(
-      () => (order.push(`logout, token stored: ${setup.credentials.token}`), { status: 200, body: { ok: true } }),
+      () => (order.push(`revoked, token stored: ${setup.credentials.token}`), { status: 200, body: { ok: true } }),
     );
+    setup.bridge!.handle("credential_clear", (args) => {
+      order.push("removed");
+      return setup.credentials.clear(args.expected as string | null);
+    });
     setup.bridge!.handle("clear_capture", () => void order.push("reset"));
     await runAction(setup.page, () => signOut(setup.page));
 
     // The window resets at once, then again on its own "quillory:logout"; neither discards the revocation.
-    expect(order).toEqual(["reset", "reset", "logout, token stored: null"]);
+    expect(order).toEqual(["removed", "reset", "revoked, token stored: null", "reset"]);
     expect(setup.net.exchanges[0].headers.Authorization).toBe(`Bearer ${TOKEN_A}`);
     expect(setup.credentials.token).toBeNull();
     expect(setup.bridge!.commands("plugin:event|emit")).toEqual([
@@ -110,7 +114,6 @@ describe("resetSession", () => {
 describe("a token the service refuses", () => {
   it("signs every window out, and the window that asked keeps the service's message", async () => {
     const setup = testPage({ token: TOKEN_A });
-    setup.bridge!.deliverLater = true;
     void setup.page.native.listen("quillory:logout", () => onLogoutEvent(setup.page));
     setup.net.reply(200, { user: USER }).reply(401, { error: "Your session has ended." });
     startInitialLoad(setup.page);
@@ -125,8 +128,41 @@ describe("a token the service refuses", () => {
   });
 });
 
-describe("Sign out while its revocation is slow", () => {
-  it("leaves a pairing started meanwhile its code and its busy state when the revocation then fails", async () => {
+describe("Sign out while the store refuses", () => {
+  it("keeps the session, the token and Sign out with the store's message; once it answers, Sign out ends it", async () => {
+    const { credentials, bridge, service } = await mainWindow();
+    service.on("POST logout", { ok: true });
+    credentials.refusal = KEYRING_LOCKED;
+    fireEvent.click(screen.getByRole("button", { name: "Sign out" }));
+    await settle();
+    expect(screen.getByRole("status").textContent).toBe(KEYRING_LOCKED);
+    expect(screen.getByText("Ada Lovelace")).toBeTruthy();
+    expect(credentials.token).toBe(TOKEN_A);
+    expect(bridge!.commands("plugin:event|emit")).toEqual([]);
+    expect(service.sent("POST logout")).toEqual([]);
+
+    credentials.refusal = null;
+    fireEvent.click(screen.getByRole("button", { name: "Sign out" }));
+    await vi.waitFor(() => expect(screen.getByRole("button", { name: "Connect account" })).toBeTruthy());
+    expect(credentials.token).toBeNull();
+    expect(screen.getByRole("status").textContent).toBe("");
+    await vi.waitFor(() => expect(service.sent("POST logout")).toHaveLength(1));
+  });
+});
+
+describe("Sign out while its revocation is slow, then failing", () => {
+  it.each<[string, string, Record<string, unknown>]>([
+    [
+      "shows its failure after a theme change finished meanwhile",
+      "◐ Theme",
+      { statusText: "Quillory is down for maintenance.", busy: false },
+    ],
+    [
+      "leaves a pairing still running its code and its busy state",
+      "Connect account",
+      { statusText: expect.stringMatching(/^Connection code: QX-7F3K\./), busy: true },
+    ],
+  ])("%s", async (_, newer, after) => {
     let answer: (reply: RoutedReply) => void = () => {};
     const service = new RoutedService()
       .on("POST logout", () => new Promise<RoutedReply>((resolve) => (answer = resolve)))
@@ -137,15 +173,13 @@ describe("Sign out while its revocation is slow", () => {
       );
     const { page } = await mainWindow({ service });
     fireEvent.click(screen.getByRole("button", { name: "Sign out" }));
-    await settle();
-    fireEvent.click(screen.getByRole("button", { name: "Connect account" }));
-    await settle();
-    const pairing = { statusText: expect.stringMatching(/^Connection code: QX-7F3K\./), busy: true };
-    expect(page.state.get()).toMatchObject(pairing);
+    await vi.waitFor(() => expect(service.sent("POST logout")).toHaveLength(1));
+    fireEvent.click(screen.getByRole("button", { name: newer }));
+    await settle(page);
 
     answer({ status: 503, body: { error: "Quillory is down for maintenance." } });
-    await settle();
-    expect(page.state.get()).toMatchObject(pairing);
-    page.actionController!.abort();
+    await settle(page);
+    expect(page.state.get()).toMatchObject(after);
+    page.actionController?.abort();
   });
 });

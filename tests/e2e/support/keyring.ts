@@ -75,6 +75,11 @@ export class PrivateKeyring {
     });
   }
 
+  /** The program's account token as this keyring holds it, or null; ask only while it is open. */
+  storedToken(): string | null {
+    return this.run("secret-tool", ["lookup", ...ENTRY]) || null;
+  }
+
   lock(): void {
     this.run("dbus-send", [...SERVICE, "org.freedesktop.Secret.Service.Lock", `array:objpath:${LOGIN}`]);
   }
