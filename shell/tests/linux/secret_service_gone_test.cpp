@@ -1,8 +1,8 @@
-// The Secret Service stuck or going away while the program runs: first the
-// keyring stops answering for a while, then it ends, then the whole session bus
-// goes. Every credential command answers with the store's failure text (never
+// The Secret Service stuck or going away while the program runs: a keyring
+// that stops answering for a while, one that ends, the whole session bus
+// going. Every credential command answers with the store's failure text (never
 // "nothing stored", which would read as signed out), and the process lives on:
-// the bus's going does not end it. It runs on a bus and keyring of its own,
+// the bus's going does not end it. Each runs on a bus and keyring of its own,
 // which it ends.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ TEST(SecretServiceGone, AKeyringThatStopsAnsweringIsGivenUpOnInAMomentAndServesA
   ASSERT_TRUE(session.ready());
   ASSERT_TRUE(credential_set(app, state, kToken).ok());
 
-  // Not after the bus's 25 seconds.
+  // Given up on in a moment, not after the bus's 25 seconds; served again once it answers.
   session.keyring().pause();
   const auto started = Clock::now();
   auto stuck = credential_get(app, state);
