@@ -70,9 +70,10 @@ class WriteTurn {
   static Result<WriteTurn> take(const std::filesystem::path& path) {
     std::filesystem::path name = path;
     name += L".lock";
-    // Not shared for deletion: a lock file deleted and made again would let two writers in.
-    FileHandle file = adopt(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Read access is all a lock needs. Not shared for deletion: a lock file
+    // deleted and made again would let two writers in.
+    FileHandle file = adopt(CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return last_error_failure();
     // Polled, as a lock wait cannot be bounded otherwise.
     const ULONGLONG deadline = GetTickCount64() + kTurnWaitMs;
