@@ -115,7 +115,7 @@ class FakeApp : public fw::App {
   fw::ShortcutService& shortcuts() override { return shortcut_service; }
   Status spawn(std::function<void()> work) override { return tasks.spawn(std::move(work)); }
   void exit(int code) override { exit_code = code; }
-  Status restart() override {
+  fw::RestartOutcome restart() override {
     ++restarts;
     return restart_result;
   }
@@ -139,7 +139,7 @@ class FakeApp : public fw::App {
   std::optional<fw::Icon> icon;
   std::optional<int> exit_code;
   int restarts = 0;
-  Status restart_result = success();
+  fw::RestartOutcome restart_result;
   fw::TaskRuntime tasks;  // last: joined before anything its tasks may use goes
 };
 

@@ -3,6 +3,7 @@
 // (linux/system_probe.cpp, windows/system_probe.cpp).
 #include <cstddef>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace quillory::testing {
@@ -32,6 +33,10 @@ int leak_test_exchanges();
 // The name and stack size of the calling thread as the system keeps them.
 std::string current_thread_name();
 std::size_t current_thread_stack_bytes();
+
+// What settings writes leave in the folder of "settings.json": the file, and on
+// Windows the lock file of the writers' turn.
+std::set<std::string> names_left_by_writes();
 
 // The system's own texts for the failures that the tests provoke.
 struct SystemTexts {

@@ -195,11 +195,26 @@ TEST(Dispatch, RestartIsAnsweredOnlyWhenTheNewProcessCannotStart) {
   EXPECT_EQ(app.restarts, 1);
   EXPECT_FALSE(reply.has_value());
 
-  app.restart_result = fail("Quillory could not restart: no such program");
+  app.restart_result.started = fail("Quillory could not restart: no such program");
   EXPECT_TRUE(dispatch_command(app, state, c));
   ASSERT_TRUE(reply.has_value());
   EXPECT_FALSE(reply->ok);
   EXPECT_EQ(reply->value, Json("Quillory could not restart: no such program"));
+}
+
+TEST(Dispatch, AFailedRestartThatLostTheKeysForgetsTheShortcutSoTheSameOneIsRegisteredAfresh) {
+  for (const bool lost : {false, true}) {
+    SCOPED_TRACE(lost ? "keys lost" : "keys taken back");
+    FakeApp app;
+    NativeState state;
+    ASSERT_TRUE(call(app, state, "set_shortcut", Json{{"shortcut", "Ctrl+Shift+M"}}).reply->ok);
+    app.restart_result = {fail("Quillory could not restart: no such program"), lost};
+    EXPECT_FALSE(call(app, state, "restart_app", Json::object()).reply->ok);
+
+    app.shortcut_service.calls.clear();
+    EXPECT_TRUE(call(app, state, "set_shortcut", Json{{"shortcut", "Ctrl+Shift+M"}}).reply->ok);
+    EXPECT_EQ(app.shortcut_service.calls, lost ? std::vector<std::string>{"register 3+M"} : std::vector<std::string>{});
+  }
 }
 
 }  // namespace

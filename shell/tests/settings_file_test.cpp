@@ -122,7 +122,7 @@ TEST(SettingsFile, AFailedWriteKeepsTheNewSettingsInMemory) {
   EXPECT_EQ(outcome.error(), testing::system_texts().replace_of_a_folder);
   EXPECT_EQ(state.current_settings.copy(), parse(R"({"mode":"hybrid"})"));
   // No temporary file is left beside it.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.config_folder_result.value()), {}), 1);
+  EXPECT_EQ(testing::names_in(app.config_folder_result.value()), testing::names_left_by_writes());
 }
 
 TEST(SettingsFile, AWriteTakesOverWhatAKilledWriteLeftBehind) {
@@ -133,7 +133,7 @@ TEST(SettingsFile, AWriteTakesOverWhatAKilledWriteLeftBehind) {
   write_file(partial, "{\"mode\":\"hyb");  // cut off mid-write
   ASSERT_TRUE(settings_set(app, state, parse(R"({"mode":"manual"})")).ok());
   EXPECT_EQ(parse(read_file(app.settings_file())), parse(R"({"mode":"manual"})"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.config_folder_result.value()), {}), 1);
+  EXPECT_EQ(testing::names_in(app.config_folder_result.value()), testing::names_left_by_writes());
 }
 
 TEST(SettingsFile, AnUnusableFolderFailsWithTheSystemText) {

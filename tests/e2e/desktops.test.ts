@@ -133,11 +133,18 @@ describe("a notification area that starts 5 s after the program", () => {
     desktop = await VirtualDesktop.start({ width: 1280, height: 800, trayHost: false });
     desktop.use();
     writeSettings(fixture.configHome, { background: true });
-    const pages = fixture.start(await host.env());
-    await sleep(5_000);
+    const env = await host.env();
+    const started = Date.now();
+    const pages = await fixture.start(env);
+    // Its pages load and it answers before any notification area exists: nothing waits for one.
+    const asked = Date.now();
+    expect(await invoke(pages.main, "distribution_info")).toMatchObject({ ok: true });
+    expect(Date.now() - asked).toBeLessThan(2_000);
+    const answered = Date.now() - started;
+    expect(answered).toBeLessThan(5_000);
+    await sleep(5_000 - answered);
     await host.start();
     await x11.waitFor(`the icon in ${host.kind}`, () => host.iconShown(), 20_000);
-    await pages;
 
     // With a tray, closing the main window while background is on hides it.
     const main = onlyWindow(MAIN_TITLE);

@@ -4,7 +4,8 @@
 // load signs in. A keyring locked while signed in keeps the account through a Sign out it refuses.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { StandInBrowser } from "./support/browser";
-import { invoke, listen, received, until } from "./support/desktop";
+import type { Page } from "playwright-core";
+import { invoke, listen, received, until, type Outcome } from "./support/desktop";
 import * as dom from "./support/dom";
 import { PrivateKeyring, PROMPT_TITLE } from "./support/keyring";
 import { Program } from "./support/program";
@@ -15,6 +16,15 @@ import * as x11 from "./support/x11";
 const PASSWORD = "throwaway";
 const ANSWER_THE_PROMPT =
   "Couldn't access platform secure storage: the keyring is locked; answer its password prompt, then try again";
+// A credential call fails at once: it never waits for the prompt.
+const AT_ONCE_MS = 500;
+
+/** Calls the command from the page; how it ended and how long it took. */
+async function timedInvoke(page: Page, name: string): Promise<{ outcome: Outcome; ms: number }> {
+  const started = Date.now();
+  const outcome = await invoke(page, name);
+  return { outcome, ms: Date.now() - started };
+}
 
 describe("a locked keyring", () => {
   let service: StandInService;
@@ -58,13 +68,12 @@ describe("a locked keyring", () => {
       // Asking again from either window fails at once and shows no other prompt, and every other
       // command is answered meanwhile.
       for (const page of [main, assistant]) {
-        expect(await invoke(page, "credential_get")).toEqual({ ok: false, error: ANSWER_THE_PROMPT });
-        const asked = Date.now();
-        expect(await invoke(page, "distribution_info")).toEqual({
-          ok: true,
-          value: { platform: "windows", storeBuild: false },
-        });
-        expect(Date.now() - asked).toBeLessThan(2_000);
+        const asked = await timedInvoke(page, "credential_get");
+        expect(asked.outcome).toEqual({ ok: false, error: ANSWER_THE_PROMPT });
+        expect(asked.ms).toBeLessThan(AT_ONCE_MS);
+        const other = await timedInvoke(page, "distribution_info");
+        expect(other.outcome).toEqual({ ok: true, value: { platform: "windows", storeBuild: false } });
+        expect(other.ms).toBeLessThan(2_000);
       }
       expect(x11.windowsTitled(PROMPT_TITLE, true)).toEqual([prompt]);
       expect(keyring.promptsShown()).toBe(1);
@@ -75,7 +84,9 @@ describe("a locked keyring", () => {
       x11.key("Escape");
       await x11.waitFor("the prompt to close", () => x11.windowsTitled(PROMPT_TITLE, true).length === 0);
       for (const deadline = Date.now() + 15_000; keyring.promptsShown() < 2 && Date.now() < deadline;) {
-        expect(await invoke(main, "credential_get")).toEqual({ ok: false, error: ANSWER_THE_PROMPT });
+        const asked = await timedInvoke(main, "credential_get");
+        expect(asked.outcome).toEqual({ ok: false, error: ANSWER_THE_PROMPT });
+        expect(asked.ms).toBeLessThan(AT_ONCE_MS);
         await new Promise((r) => setTimeout(r, 200));
       }
       const [again] = await x11.waitFor("the prompt again", () => {

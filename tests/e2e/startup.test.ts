@@ -10,9 +10,13 @@ import { clearStoredToken } from "./support/keyring";
 import { binary, Program, serviceOrigin } from "./support/program";
 import { StandInService } from "./support/service";
 import { settingsFile } from "./support/settingsFile";
+import { StandInKeyGrabber } from "./support/keyGrabber";
 import { TargetField } from "./support/targetField";
 import { ASSISTANT_TITLE, MAIN_TITLE, onlyWindow, pidOf, shownAssistant } from "./support/windows";
 import * as x11 from "./support/x11";
+
+const SHORTCUT = { shortcut: "CommandOrControl+Shift+M" };
+const TAKEN = { ok: false, error: "Another application already uses this shortcut" };
 
 let service: StandInService;
 let program: Program | null = null;
@@ -143,7 +147,10 @@ describe("start-up", () => {
     rmSync(configHome, { recursive: true, force: true });
   });
 
-  it("answers why when restart_app cannot start the program anew, and keeps running with its shortcut", async () => {
+  /** A program whose restart cannot start its executable anew, with the shortcut set; then `body`. */
+  async function withUnstartableRestart(
+    body: (pages: Awaited<ReturnType<Program["pages"]>>, failure: string, target: TargetField) => Promise<void>,
+  ): Promise<void> {
     const scratch = mkdtempSync(join(tmpdir(), "quillory-e2e-"));
     const executable = join(scratch, "quillory");
     copyFileSync(binary, executable);
@@ -152,29 +159,58 @@ describe("start-up", () => {
     const target = TargetField.create({ app: "editor", text: "The quick brown fox", start: 4, end: 9 });
     try {
       program = await Program.start({ executable, env: target.env });
-      const { main, assistant } = await program.pages();
-      expect(await invoke(main, "set_shortcut", { shortcut: "CommandOrControl+Shift+M" })).toEqual({
-        ok: true,
-        value: null,
-      });
+      const pages = await program.pages();
+      expect(await invoke(pages.main, "set_shortcut", SHORTCUT)).toEqual({ ok: true, value: null });
       chmodSync(executable, 0o644);
-      expect(await invoke(assistant, "restart_app")).toEqual({
-        ok: false,
-        error: `Quillory could not restart: ${executable}: Permission denied`,
-      });
-      expect(await invoke(main, "settings_get")).toEqual({ ok: true, value: null });
-      expect(program.child.exitCode).toBeNull();
-
-      // The keys it let go of for the new process are its own again.
-      x11.key("ctrl+shift+m");
-      await shownAssistant(onlyWindow(ASSISTANT_TITLE));
-      expect(target.commands()).toContain("capture");
+      await body(pages, `Quillory could not restart: ${executable}: Permission denied`, target);
     } finally {
       await program?.stop();
       program = null;
       target.remove();
       rmSync(scratch, { recursive: true, force: true });
     }
+  }
+
+  it("answers why when restart_app cannot start the program anew, and keeps running with its shortcut", async () => {
+    await withUnstartableRestart(async ({ main, assistant }, failure, target) => {
+      expect(await invoke(assistant, "restart_app")).toEqual({ ok: false, error: failure });
+      expect(await invoke(main, "settings_get")).toEqual({ ok: true, value: null });
+      expect(program!.child.exitCode).toBeNull();
+
+      // The keys it let go of for the new process are its own again.
+      x11.key("ctrl+shift+m");
+      await shownAssistant(onlyWindow(ASSISTANT_TITLE));
+      expect(target.commands()).toContain("capture");
+    });
+  });
+
+  it("registers the shortcut afresh after another program took its key while a restart failed", async () => {
+    await withUnstartableRestart(async ({ main, assistant }, failure, target) => {
+      const grabber = StandInKeyGrabber.start("Ctrl+Shift+M");
+      try {
+        // It takes the key in the moment the restart lets go of it, unless the take-back comes first.
+        const lost = `${failure}. The shortcut could not be taken back: ${TAKEN.error}`;
+        for (let attempt = 0; ; attempt++) {
+          if (attempt === 20) throw new Error("The other program never took the key during a failed restart");
+          const answer = await invoke(assistant, "restart_app");
+          if (answer.ok === false && answer.error === lost) break;
+          expect(answer).toEqual({ ok: false, error: failure });
+        }
+        await x11.waitFor("the other program to hold the key", () => grabber.grabbed());
+
+        expect(await invoke(main, "set_shortcut", SHORTCUT)).toEqual(TAKEN);
+        await grabber.stop();
+        await x11.waitFor(
+          "the shortcut registered again",
+          async () => (await invoke(main, "set_shortcut", SHORTCUT)).ok,
+        );
+        x11.key("ctrl+shift+m");
+        await shownAssistant(onlyWindow(ASSISTANT_TITLE));
+        expect(target.commands().filter((command) => command === "capture")).toHaveLength(1);
+      } finally {
+        await grabber.stop();
+      }
+    });
   });
 
   it("quits with exit code 0 from the tray menu", async () => {

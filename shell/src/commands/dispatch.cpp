@@ -15,6 +15,7 @@
 #include "commands/credentials.h"
 #include "commands/distribution.h"
 #include "commands/pkce.h"
+#include "commands/restart.h"
 #include "commands/settings_file.h"
 #include "commands/shortcut_setting.h"
 #include "commands/store_windows/store_commands.h"
@@ -166,7 +167,7 @@ const CommandTable& command_table() {
       {"pkce_generate", answered(keys(), [](fw::App&, NativeState&) { return pkce_generate(); })},
       // The process ends and the program starts again: the call is answered only
       // when the new process cannot be started, and this one then keeps running.
-      {"restart_app", answered_on_failure(keys(), [](fw::App& app, NativeState&) { return app.restart(); })},
+      {"restart_app", answered_on_failure(keys(), restart_app)},
       {"distribution_info",
        answered(keys(), [](fw::App&, NativeState&) -> Result<Json> { return distribution_info(); })},
       {"store_startup", on_runtime(keys(optional_boolean_key("enabled")), store_startup)},

@@ -15,6 +15,14 @@
 
 namespace quillory::fw {
 
+// A restart that did not happen: why the new process could not start, and
+// whether a key could not be taken back (another program took it meanwhile),
+// so that no shortcut of this process is registered any more.
+struct RestartOutcome {
+  Status started = success();
+  bool shortcuts_lost = false;
+};
+
 class App {
  public:
   virtual ~App() = default;
@@ -52,8 +60,8 @@ class App {
   virtual void exit(int code) = 0;
   // Starts the program anew, with the shortcut's keys already free for it, then
   // ends this process; when the new process cannot be started, this one keeps
-  // running with its keys and the failure says why.
-  virtual Status restart() = 0;
+  // running, takes its keys back and says why.
+  virtual RestartOutcome restart() = 0;
 };
 
 }  // namespace quillory::fw

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "base/utf8.h"
+#include "linux/secret_service_context.h"
 #include "platform/credential_store.h"
 
 namespace quillory::platform {
@@ -87,9 +88,10 @@ bool can_prompt() {
   return false;
 }
 
-// Runs one asynchronous operation to its end on a main context of its own, as
-// libsecret's own blocking calls do, but cancels it once it has taken
-// kReplyWaitMs (theirs wait for the bus's 25 seconds). `start` begins it with
+// Runs one asynchronous operation to its end on the calls' own main context, as
+// libsecret's own blocking calls do on a context of their own each, but cancels
+// it once it has taken kReplyWaitMs (theirs wait for the bus's 25 seconds).
+// What was queued there since the last call runs first. `start` begins it with
 // (cancellable, callback, data); `finish` takes (result, error) and gives its value.
 template <class Start, class Finish>
 auto bounded_call(Start start, Finish finish, GError** error) {
@@ -98,7 +100,7 @@ auto bounded_call(Start start, Finish finish, GError** error) {
     GAsyncResult* result = nullptr;
     bool late = false;
   } call;
-  GMainContext* context = g_main_context_new();
+  GMainContext* context = secret_service_context();
   g_main_context_push_thread_default(context);
   GSource* timer = g_timeout_source_new(kReplyWaitMs);
   g_source_set_callback(
@@ -122,7 +124,6 @@ auto bounded_call(Start start, Finish finish, GError** error) {
   g_source_destroy(timer);
   g_source_unref(timer);
   g_main_context_pop_thread_default(context);
-  g_main_context_unref(context);
 
   auto value = finish(call.result, error);
   g_object_unref(call.result);
@@ -132,6 +133,20 @@ auto bounded_call(Start start, Finish finish, GError** error) {
     g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT, kLateReply);
   }
   return value;
+}
+
+// The session bus connection that libsecret shares. A shared connection ends
+// the program when the bus goes away unless told not to: told here, so that the
+// commands fail with the bus's message instead.
+Result<Ref<GDBusConnection>> session_bus() {
+  GError* error = nullptr;
+  Ref<GDBusConnection> bus(
+      bounded_call([](GCancellable* cancellable, GAsyncReadyCallback done,
+                      gpointer data) { g_bus_get(G_BUS_TYPE_SESSION, cancellable, done, data); },
+                   [](GAsyncResult* result, GError** error) { return g_bus_get_finish(result, error); }, &error));
+  if (!bus) return no_access(message_of(error));
+  g_dbus_connection_set_exit_on_close(bus.get(), FALSE);
+  return bus;
 }
 
 // One D-Bus method call to the service, bounded as above.
@@ -198,9 +213,23 @@ Result<ItemList> find_items(SecretCollection* collection, const CredentialEntry&
   return items;
 }
 
+// Runs, once an operation has let go of its objects, what their going queued on
+// the calls' context (the ends of their signal subscriptions), so that a command
+// leaves nothing queued behind it.
+struct LeftoversRun {
+  LeftoversRun() = default;
+  LeftoversRun(const LeftoversRun&) = delete;
+  LeftoversRun& operator=(const LeftoversRun&) = delete;
+  ~LeftoversRun() {
+    while (g_main_context_iteration(secret_service_context(), FALSE)) {
+    }
+  }
+};
+
 class SecretServiceStore : public CredentialStore {
  public:
   Result<std::optional<std::string>> read(const CredentialEntry& entry) override {
+    LeftoversRun leftovers;
     auto collection = open_default_collection();
     if (!collection.ok()) return collection.failure();
     auto items = find_items(collection.value().get(), entry, SECRET_SEARCH_LOAD_SECRETS);
@@ -217,6 +246,7 @@ class SecretServiceStore : public CredentialStore {
   }
 
   Status write(const CredentialEntry& entry, const std::string& secret) override {
+    LeftoversRun leftovers;
     auto collection = open_default_collection();
     if (!collection.ok()) return collection.failure();
     Value value(secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
@@ -234,6 +264,7 @@ class SecretServiceStore : public CredentialStore {
   }
 
   Result<bool> remove(const CredentialEntry& entry) override {
+    LeftoversRun leftovers;
     auto collection = open_default_collection();
     if (!collection.ok()) return collection.failure();
     auto items = find_items(collection.value().get(), entry, SECRET_SEARCH_ALL);
@@ -254,6 +285,7 @@ class SecretServiceStore : public CredentialStore {
  private:
   // The default collection, when it is unlocked.
   Result<Ref<SecretCollection>> open_default_collection() {
+    if (auto bus = session_bus(); !bus.ok()) return bus.failure();
     GError* error = nullptr;
     Ref<SecretService> service(bounded_call(
         [](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
@@ -318,6 +350,11 @@ class SecretServiceStore : public CredentialStore {
 };
 
 }  // namespace
+
+GMainContext* secret_service_context() {
+  static GMainContext* const context = g_main_context_new();
+  return context;
+}
 
 CredentialStore& system_credential_store() {
   static SecretServiceStore store;

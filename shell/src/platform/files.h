@@ -19,6 +19,8 @@ Result<std::string> read_text_file(const std::filesystem::path& path);
 
 // Writes a sibling temporary file, flushes it and renames it over the path,
 // so a failure at any point, a killed process included, leaves the old file whole.
+// Writers of the same path take turns across processes (on Windows through the
+// lock file "<name>.lock" beside the path, which stays).
 // A file that may not be written (on Windows: a read-only one) is kept and the
 // write fails, and a symbolic link is written through to its target and stays a link.
 Status replace_file(const std::filesystem::path& path, const std::string& bytes);

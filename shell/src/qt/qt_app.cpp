@@ -140,20 +140,21 @@ Status QtApp::add_tray_icon(TrayIcon tray_icon) {
 
 void QtApp::exit(int code) { QCoreApplication::exit(code); }
 
-Status QtApp::restart() {
+RestartOutcome QtApp::restart() {
   auto executable = platform::executable_path();
-  if (!executable.ok()) return fail("Quillory could not restart: " + executable.error());
+  if (!executable.ok()) return {fail("Quillory could not restart: " + executable.error())};
   // The new process registers the shortcut as soon as its page loads, long before
   // this one has ended: the keys have to be free by then.
   shortcuts_.release_all();
   // A detached start leaves no child of ours behind.
   if (auto started = platform::start_detached({executable.value().string()}); !started.ok()) {
     auto back = shortcuts_.take_back();
-    return fail("Quillory could not restart: " + started.error() +
-                (back.ok() ? "" : ". The shortcut could not be taken back: " + back.error()));
+    return {fail("Quillory could not restart: " + started.error() +
+                 (back.ok() ? "" : ". The shortcut could not be taken back: " + back.error())),
+            !back.ok()};
   }
   QCoreApplication::exit(0);
-  return success();
+  return {};
 }
 
 }  // namespace quillory::fw

@@ -39,7 +39,7 @@ class QtApp : public App {
   ShortcutService& shortcuts() override { return shortcuts_; }
   Status spawn(std::function<void()> work) override { return tasks_.spawn(std::move(work)); }
   void exit(int code) override;
-  Status restart() override;
+  RestartOutcome restart() override;
 
  private:
   void receive(Call& call);

@@ -3,8 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cwchar>
 
 #include "base/utf8.h"
 #include "platform/file_handle.h"
@@ -20,8 +18,8 @@ bool is_folder(const std::filesystem::path& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The path by which the system knows the file or folder open on this handle,
-// symbolic links followed.
+// The path by which the system knows the file open on this handle, symbolic
+// links followed.
 Result<std::filesystem::path> final_path(HANDLE handle) {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
@@ -36,70 +34,70 @@ Result<std::filesystem::path> final_path(HANDLE handle) {
   }
 }
 
-// The file that a path stands for: a symbolic link followed to its final target,
-// a file not made yet named by its folder's final path. It is asked of handles
-// that may read attributes alone, so the file itself sees no access. A link
-// whose target is missing fails, and is kept.
+bool is_symbolic_link(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return found.dwReserved0 == IO_REPARSE_TAG_SYMLINK;  // the tag of a reparse point
+}
+
+// The file that a path stands for: itself, or the final target when it is a
+// symbolic link, which the rename would replace. Links in the folders above
+// are the system's to follow. The target is asked of a handle that may read
+// attributes alone, so it sees no access; a link whose target is missing
+// fails, and is kept.
 Result<std::filesystem::path> final_target(const std::filesystem::path& path) {
-  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  if (!is_symbolic_link(path)) return path;
   FileHandle file =
-      adopt(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
-  if (file.valid()) return final_path(file.get());
-  const DWORD error = GetLastError();
-  if (error != ERROR_FILE_NOT_FOUND || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    return fail(system_error_text(error));
-  }
-  FileHandle folder = adopt(CreateFileW(path.parent_path().c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!folder.valid()) return last_error_failure();
-  auto resolved = final_path(folder.get());
-  if (!resolved.ok()) return resolved.failure();
-  return resolved.value() / path.filename();
+      adopt(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file.valid()) return last_error_failure();
+  return final_path(file.get());
 }
 
 constexpr DWORD kTurnWaitMs = 2000;
 
-// One writer at a time per file, across processes, from the opening of its
-// temporary file to the rename: a named mutex, which goes with its holder, even
-// a killed one. A holder that never lets go fails the wait.
+// One writer at a time per file, across processes and the user's sessions,
+// from the opening of its temporary file to the rename: an exclusive lock on a
+// lock file beside it, where the user's own permissions guard it. The lock
+// goes with its holder, even a killed one; the settings file itself is never
+// locked. A holder that never lets go fails the wait.
 class WriteTurn {
  public:
   static Result<WriteTurn> take(const std::filesystem::path& path) {
-    FileHandle mutex(CreateMutexW(nullptr, FALSE, turn_name(path).c_str()));
-    if (!mutex.valid()) return last_error_failure();
-    switch (WaitForSingleObject(mutex.get(), kTurnWaitMs)) {
-      case WAIT_OBJECT_0:
-      case WAIT_ABANDONED:  // a killed writer; its temporary file is taken over
-        return WriteTurn(std::move(mutex));
-      case WAIT_TIMEOUT: return fail(system_error_text(WAIT_TIMEOUT));
-      default: return last_error_failure();
+    std::filesystem::path name = path;
+    name += L".lock";
+    // Read access is all a lock needs. Not shared for deletion: a lock file
+    // deleted and made again would let two writers in.
+    FileHandle file = adopt(CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return last_error_failure();
+    // Polled, as a lock wait cannot be bounded otherwise.
+    const ULONGLONG deadline = GetTickCount64() + kTurnWaitMs;
+    for (;;) {
+      OVERLAPPED at{};
+      if (LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        return WriteTurn(std::move(file));
+      }
+      if (GetLastError() != ERROR_LOCK_VIOLATION || GetTickCount64() >= deadline) return last_error_failure();
+      Sleep(5);
     }
   }
   WriteTurn(WriteTurn&&) noexcept = default;
   WriteTurn& operator=(WriteTurn&&) = delete;
   ~WriteTurn() {
-    if (mutex_.valid()) ReleaseMutex(mutex_.get());
+    // Let go at once: a lock left to the closing of its handle may outlive it for a while.
+    OVERLAPPED at{};
+    if (file_.valid()) UnlockFileEx(file_.get(), 0, 1, 0, &at);
   }
 
  private:
-  explicit WriteTurn(FileHandle mutex) : mutex_(std::move(mutex)) {}
+  explicit WriteTurn(FileHandle file) : file_(std::move(file)) {}
 
-  // Named after the file's full path, without letter case (as the file system
-  // compares it) and hashed, since a name holds no backslash and is short; in
-  // the namespace that every session sees, as the same user may be signed in
-  // more than once on the machine.
-  static std::wstring turn_name(const std::filesystem::path& path) {
-    std::error_code unresolved;
-    std::wstring full = std::filesystem::absolute(path, unresolved).wstring();
-    CharLowerBuffW(full.data(), static_cast<DWORD>(full.size()));
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (wchar_t c : full) hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
-    wchar_t digits[17];
-    swprintf(digits, 17, L"%016llx", static_cast<unsigned long long>(hash));
-    return std::wstring(L"Global\\quillory-write-") + digits;
-  }
-
-  FileHandle mutex_;
+  FileHandle file_;
 };
 
 // The one temporary file beside the path, empty and opened for this writer
@@ -156,7 +154,7 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
 }
 
 Status replace_file(const std::filesystem::path& path, const std::string& bytes) {
-  // The turn first: the rename fails on a file that another writer has open,
+  // The turn first: the rename fails on a link that another writer has open,
   // even only to learn its final path.
   auto turn = WriteTurn::take(path);
   if (!turn.ok()) return turn.failure();

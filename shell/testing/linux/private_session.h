@@ -11,9 +11,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "scratch_folder.h"
+#include "wait_for.h"
 
 extern char** environ;
 
@@ -122,6 +127,108 @@ inline bool default_keyring_locked(GDBusConnection* bus) {
   g_variant_unref(reply);
   return answer;
 }
+
+// The object path of the keyring that the default alias names, or "" when the service does not tell.
+inline std::string default_keyring_path(GDBusConnection* bus) {
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "ReadAlias",
+      g_variant_new("(s)", "default"), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+  if (!reply) return "";
+  const gchar* path = nullptr;
+  g_variant_get(reply, "(&o)", &path);
+  std::string answer = path;
+  g_variant_unref(reply);
+  return answer;
+}
+
+// A method call of the service through the given connection; whether it was answered.
+inline bool call_service(GDBusConnection* bus, const char* interface, const char* method, GVariant* arguments) {
+  GVariant* reply =
+      g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", interface, method,
+                                  arguments, nullptr, G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+  if (reply) g_variant_unref(reply);
+  return reply != nullptr;
+}
+
+// The default keyring locked and unlocked again with its password, as another
+// client of the service does it, through the given connection; gnome-keyring
+// takes the password without a prompt through its own interface.
+inline bool lock_and_unlock_keyring(GDBusConnection* bus, const std::string& password) {
+  const std::string keyring = default_keyring_path(bus);
+  if (keyring.empty()) return false;
+  const char* paths[] = {keyring.c_str()};
+  if (!call_service(bus, "org.freedesktop.Secret.Service", "Lock",
+                    g_variant_new("(@ao)", g_variant_new_objv(paths, 1))))
+    return false;
+  GVariant* session = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "OpenSession",
+      g_variant_new("(sv)", "plain", g_variant_new_string("")), G_VARIANT_TYPE("(vo)"), G_DBUS_CALL_FLAGS_NONE, 1000,
+      nullptr, nullptr);
+  if (!session) return false;
+  const gchar* session_path = nullptr;
+  g_variant_get(session, "(v&o)", nullptr, &session_path);
+  GVariant* secret =
+      g_variant_new("(o@ay@ays)", session_path, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, nullptr, 0, 1),
+                    g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, password.data(), password.size(), 1), "text/plain");
+  const bool unlocked =
+      call_service(bus, "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "UnlockWithMasterPassword",
+                   g_variant_new("(o@(oayays))", keyring.c_str(), secret));
+  g_variant_unref(session);
+  return unlocked;
+}
+
+// A session bus of the test's own and an unlocked keyring on it (its password
+// kPassword), with this process on that bus while it lives, and the test's own
+// connection to the bus (`watcher`) for watching and driving the service.
+class PrivateKeyring {
+ public:
+  static constexpr const char* kPassword = "throwaway";
+
+  explicit PrivateKeyring(const std::filesystem::path& scratch) {
+    const std::string folder = scratch.string(), socket = folder + "/bus", address = "unix:path=" + socket;
+    write_file(folder + "/bus.conf", session_bus_config(socket, false));
+    std::filesystem::create_directories(folder + "/run");
+    std::filesystem::permissions(folder + "/run", std::filesystem::perms::owner_all);
+    bus_ = std::make_unique<Daemon>(
+        std::vector<std::string>{"dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + folder + "/bus.conf"},
+        std::vector<std::string>{});
+    if (!bus_->started() || !wait_for([&] { return std::filesystem::exists(socket); })) return;
+    on_this_bus_ = std::make_unique<SessionBusOverride>(address);
+    keyring_ = std::make_unique<Daemon>(
+        std::vector<std::string>{"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
+        std::vector<std::string>{"DBUS_SESSION_BUS_ADDRESS=" + address, "HOME=" + folder,
+                                 "XDG_DATA_HOME=" + folder + "/data", "XDG_RUNTIME_DIR=" + folder + "/run",
+                                 "PATH=" + std::string(std::getenv("PATH"))},
+        kPassword);
+    watcher_ = connect_to_bus(address);
+    ready_ = keyring_->started() && watcher_ &&
+             wait_for([&] { return name_has_owner(watcher_, "org.freedesktop.secrets"); });
+  }
+  PrivateKeyring(const PrivateKeyring&) = delete;
+  PrivateKeyring& operator=(const PrivateKeyring&) = delete;
+  ~PrivateKeyring() { end_bus(); }
+
+  bool ready() const { return ready_; }
+  Daemon& keyring() { return *keyring_; }
+  GDBusConnection* watcher() const { return watcher_; }
+
+  // The whole session bus goes, as when a session ends under the program.
+  void end_bus() {
+    if (watcher_) {
+      g_dbus_connection_close_sync(watcher_, nullptr, nullptr);
+      g_clear_object(&watcher_);
+    }
+    bus_->end();
+  }
+
+ private:
+  // Ended in the opposite order: the keyring, this process's way to the bus, the bus.
+  std::unique_ptr<Daemon> bus_;
+  std::unique_ptr<SessionBusOverride> on_this_bus_;
+  std::unique_ptr<Daemon> keyring_;
+  GDBusConnection* watcher_ = nullptr;
+  bool ready_ = false;
+};
 
 inline void lock_default_keyring() {
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, nullptr);

@@ -39,6 +39,8 @@ std::size_t thread_count() { return entries("/proc/self/task"); }
 
 int leak_test_exchanges() { return 1000; }
 
+std::set<std::string> names_left_by_writes() { return {"settings.json"}; }
+
 std::string current_thread_name() {
   char name[16] = {};
   pthread_getname_np(pthread_self(), name, sizeof name);

@@ -94,6 +94,8 @@ std::size_t thread_count() {
 
 int leak_test_exchanges() { return 40; }  // a process start takes about a third of a second under Wine
 
+std::set<std::string> names_left_by_writes() { return {"settings.json", "settings.json.lock"}; }
+
 std::string current_thread_name() {
   wchar_t* name = nullptr;
   if (FAILED(GetThreadDescription(GetCurrentThread(), &name))) return "";

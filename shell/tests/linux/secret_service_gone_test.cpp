@@ -1,15 +1,14 @@
-// The Secret Service stuck or going away while the program runs: first the
-// keyring stops answering for a while, then it ends, then the whole session bus
-// goes. Every credential command answers with the store's failure text (never
-// "nothing stored", which would read as signed out), and the process lives on.
-// It runs on a bus and keyring of its own, which it ends.
+// The Secret Service stuck or going away while the program runs: a keyring
+// that stops answering for a while, one that ends, the whole session bus
+// going. Every credential command answers with the store's failure text (never
+// "nothing stored", which would read as signed out), and the process lives on:
+// the bus's going does not end it. Each runs on a bus and keyring of its own,
+// which it ends.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
-#include <libsecret/secret.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -22,9 +21,9 @@
 namespace quillory {
 namespace {
 
-using testing::Daemon;
 using testing::FakeApp;
-using testing::SessionBusOverride;
+using testing::PrivateKeyring;
+using Clock = std::chrono::steady_clock;
 
 const std::string kToken = "qx_native_" + std::string(64, 'c');
 
@@ -53,54 +52,56 @@ void expect_every_command_fails_with_the_store_text(FakeApp& app, NativeState& s
   EXPECT_TRUE(is_store_text(cleared.error())) << cleared.error();
 }
 
-TEST(SecretServiceGone, EachCommandGivesTheStoreTextAndTheProcessLivesOn) {
+TEST(SecretServiceGone, AKeyringThatStopsAnsweringIsGivenUpOnInAMomentAndServesAgainOnceItAnswers) {
   if (!testing::throwaway_credential_store()) GTEST_SKIP() << "needs the test command's throwaway store";
   FakeApp app;
   NativeState state;
-  const std::string scratch = app.scratch.path().string();
-  const std::string socket = scratch + "/bus";
-  testing::write_file(scratch + "/bus.conf", testing::session_bus_config(socket, false));
-  std::filesystem::create_directories(scratch + "/run");
-  std::filesystem::permissions(scratch + "/run", std::filesystem::perms::owner_all);
-  const std::string address = "unix:path=" + socket;
-
-  Daemon bus({"dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + scratch + "/bus.conf"}, {});
-  ASSERT_TRUE(bus.started());
-  ASSERT_TRUE(testing::wait_for([&] { return std::filesystem::exists(socket); }));
-  SessionBusOverride on_this_bus(address);
-  Daemon keyring({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
-                 {"DBUS_SESSION_BUS_ADDRESS=" + address, "HOME=" + scratch, "XDG_DATA_HOME=" + scratch + "/data",
-                  "XDG_RUNTIME_DIR=" + scratch + "/run", "PATH=" + std::string(std::getenv("PATH"))},
-                 "throwaway");
-  ASSERT_TRUE(keyring.started());
-  GDBusConnection* watcher = testing::connect_to_bus(address);
-  ASSERT_NE(watcher, nullptr);
-  ASSERT_TRUE(testing::wait_for([&] { return testing::name_has_owner(watcher, "org.freedesktop.secrets"); }));
-
+  PrivateKeyring session(app.scratch.path());
+  ASSERT_TRUE(session.ready());
   ASSERT_TRUE(credential_set(app, state, kToken).ok());
-  ASSERT_EQ(credential_get(app, state).value(), kToken);
 
-  // A keyring that no longer answers is given up on in a moment, not after
-  // the bus's 25 seconds; once it answers again, so does the store.
-  keyring.pause();
-  const auto started = std::chrono::steady_clock::now();
+  // Given up on in a moment, not after the bus's 25 seconds; served again once it answers.
+  session.keyring().pause();
+  const auto started = Clock::now();
   auto stuck = credential_get(app, state);
   ASSERT_FALSE(stuck.ok()) << "answered " << stuck.value();
   EXPECT_EQ(stuck.error(),
             "Couldn't access platform secure storage: the Secret Service did not answer within 2 seconds");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
-  keyring.resume();
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(15));
+  session.keyring().resume();
   EXPECT_EQ(credential_get(app, state).value(), kToken);
+}
 
-  keyring.end();
-  run_pending_events();
-  expect_every_command_fails_with_the_store_text(app, state);
+TEST(SecretServiceGone, AKeyringOrBusThatGoesFailsTheNextCallAtOnceWithItsMessageAndTheProcessLivesOn) {
+  if (!testing::throwaway_credential_store()) GTEST_SKIP() << "needs the test command's throwaway store";
+  struct Case {
+    const char* what;
+    void (*go)(PrivateKeyring&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the keyring ends", [](PrivateKeyring& session) { session.keyring().end(); },
+       "The name org.freedesktop.secrets was not provided by any .service files"},
+      {"the whole bus goes", [](PrivateKeyring& session) { session.end_bus(); }, "The connection is closed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeApp app;
+    NativeState state;
+    PrivateKeyring session(app.scratch.path());
+    ASSERT_TRUE(session.ready());
+    ASSERT_TRUE(credential_set(app, state, kToken).ok());
+    ASSERT_EQ(credential_get(app, state).value(), kToken);
 
-  g_dbus_connection_close_sync(watcher, nullptr, nullptr);
-  g_object_unref(watcher);
-  bus.end();
-  run_pending_events();
-  expect_every_command_fails_with_the_store_text(app, state);
+    c.go(session);
+    run_pending_events();
+    const auto asked = Clock::now();
+    auto gone = credential_get(app, state);
+    EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(500));
+    ASSERT_FALSE(gone.ok()) << "answered " << gone.value();
+    EXPECT_EQ(gone.error(), "Couldn't access platform secure storage: " + std::string(c.message));
+    expect_every_command_fails_with_the_store_text(app, state);
+  }
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ std::string free_display() {
   }
 }
 
+// Fails at once: nothing waits for a prompt or for the service.
+constexpr auto kAtOnce = std::chrono::milliseconds(500);
+
 // The command's outcome and how long it took.
 template <class Command>
 auto timed(Command command) {
@@ -179,7 +182,7 @@ TEST(SecretServiceLocked, FailsAtOnceShowingOnePromptAtATimeAndServesTheFirstCom
   for (int command = 0; command < 2; ++command) {
     auto [outcome, took] = timed([&] { return credential_get(app, state); });
     expect_store_text(outcome, "the keyring is locked, and without a display nobody can be asked for its password");
-    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_LT(took, kAtOnce);
   }
   EXPECT_EQ(prompts.count(), 0);
 
@@ -202,12 +205,15 @@ TEST(SecretServiceLocked, FailsAtOnceShowingOnePromptAtATimeAndServesTheFirstCom
       },
   };
   for (const auto& command : commands) {
-    auto outcome = command();
+    auto [outcome, took] = timed(command);
     ASSERT_FALSE(outcome.ok()) << "answered " << outcome.value().dump();
     EXPECT_EQ(outcome.error(), kAnswerThePrompt);
+    EXPECT_LT(took, kAtOnce);
   }
   ASSERT_TRUE(serve_events_until([&] { return prompt.shown(); })) << "no prompt showed";
-  EXPECT_EQ(credential_get(app, state).error(), kAnswerThePrompt);
+  auto [asked_again, took] = timed([&] { return credential_get(app, state); });
+  EXPECT_EQ(asked_again.error(), kAnswerThePrompt);
+  EXPECT_LT(took, kAtOnce);
   EXPECT_EQ(prompts.count(), 1);
 
   // Dismissed, it is shown again by a later command, and only by one.

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "commands/settings_file.h"
 #include "fake_app.h"
 #include "platform/files.h"
+#include "system_probe.h"
 #include "wait_for.h"
 #include "windows/error_text.h"
 #include "windows/wide.h"
@@ -20,25 +22,22 @@ using testing::FakeApp;
 using testing::read_file;
 using testing::write_file;
 
-std::size_t entries_in(const std::filesystem::path& folder) {
-  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
-}
-
 void set_read_only(const std::filesystem::path& file, bool read_only) {
   SetFileAttributesW(file.c_str(), read_only ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
 }
 
-// A symbolic link for a test, removed with the object. Wine makes none of its
-// own (its CreateSymbolicLinkW makes nothing) but follows those of the host's
-// file system, and deleting one there deletes its target: there the host's ln
-// and rm make and remove it.
+// A symbolic link for a test, removed with the object; made() only when the
+// system shows it as one. Wine makes none of its own (its CreateSymbolicLinkW
+// makes nothing) but follows those of the host's file system, and deleting one
+// there deletes its target: there the host's ln and rm make and remove it.
+// Wine 8 shows such a link to a file as a plain file, without a reparse point.
 class SymbolicLink {
  public:
   // To `target`, which exists (a relative one from the link's folder).
   SymbolicLink(std::filesystem::path link, const std::wstring& target) : link_(std::move(link)) {
     if (CreateSymbolicLinkW(link_.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
         platform::path_exists(link_)) {
-      made_ = true;
+      made_ = shown_as_link();
       return;
     }
     std::wstring host_target = target;
@@ -48,7 +47,7 @@ class SymbolicLink {
       std::replace(host_target.begin(), host_target.end(), L'\\', L'/');
     }
     on_host_ = run_on_host(L"/bin/ln", L"-s \"" + host_target + L"\" \"" + host_path(link_) + L"\"");
-    made_ = on_host_ && testing::wait_for([&] { return platform::path_exists(link_); });
+    made_ = on_host_ && testing::wait_for([&] { return platform::path_exists(link_); }) && shown_as_link();
   }
   SymbolicLink(const SymbolicLink&) = delete;
   SymbolicLink& operator=(const SymbolicLink&) = delete;
@@ -62,6 +61,14 @@ class SymbolicLink {
   bool made() const { return made_; }
 
  private:
+  bool shown_as_link() const {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(link_.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && found.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
+  }
+
   // Wine's own functions, through void* since GetProcAddress gives another type.
   template <class Function>
   static Function* wine_function(const char* name) {
@@ -113,7 +120,7 @@ TEST(SettingsFileKept, AReadOnlyFileRefusesTheNewSettingsAndIsKept) {
   EXPECT_EQ(read_file(app.settings_file()), R"({"mode":"manual"})");
   EXPECT_TRUE(GetFileAttributesW(app.settings_file().c_str()) & FILE_ATTRIBUTE_READONLY);
   EXPECT_EQ(state.current_settings.copy(), (Json{{"mode", "hybrid"}}));
-  EXPECT_EQ(entries_in(app.config_folder_result.value()), 1u);
+  EXPECT_EQ(testing::names_in(app.config_folder_result.value()), testing::names_left_by_writes());
   set_read_only(app.settings_file(), false);
 }
 
@@ -128,7 +135,7 @@ TEST(SettingsFileKept, ALinkIsWrittenThroughToItsTargetAndStaysALink) {
     std::filesystem::create_directories(folder);
     write_file(target, R"({"mode":"automatic"})");
     SymbolicLink link(app.settings_file(), relative ? relative : target.wstring());
-    if (!link.made()) GTEST_SKIP() << "no symbolic link can be made here";
+    if (!link.made()) GTEST_SKIP() << "no symbolic link that the system shows as one can be made here";
     SCOPED_TRACE(relative ? "relative" : "absolute");
 
     ASSERT_TRUE(settings_set(app, state, Json{{"mode", "manual"}}).ok());
@@ -136,15 +143,15 @@ TEST(SettingsFileKept, ALinkIsWrittenThroughToItsTargetAndStaysALink) {
     // Still a link: what the target holds next is what the settings file holds.
     write_file(target, R"({"mode":"hybrid"})");
     EXPECT_EQ(read_file(app.settings_file()), R"({"mode":"hybrid"})");
-    EXPECT_EQ(entries_in(folder), 1u);
-    EXPECT_EQ(entries_in(elsewhere), 1u);
+    EXPECT_EQ(testing::names_in(folder), testing::names_left_by_writes());
+    EXPECT_EQ(testing::names_in(elsewhere), std::set<std::string>{"quillory.json"});
 
     set_read_only(target, true);
     auto outcome = settings_set(app, state, Json{{"mode", "manual"}});
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error(), platform::system_error_text(ERROR_ACCESS_DENIED));
     EXPECT_EQ(read_file(app.settings_file()), R"({"mode":"hybrid"})");
-    EXPECT_EQ(entries_in(elsewhere), 1u);
+    EXPECT_EQ(testing::names_in(elsewhere), std::set<std::string>{"quillory.json"});
     set_read_only(target, false);
   }
 }

@@ -1,24 +1,31 @@
-// Two programs saving their settings at the same moment: each write is whole
-// and succeeds, and the file ends as one writer's last write.
+// Programs saving their settings at the same moment take turns: each write is
+// whole and succeeds, and the file ends as one writer's last write. A writer
+// killed while it holds the turn leaves the turn to the next one, and the
+// settings file itself is never locked, not even while a writer holds the turn.
 #include <windows.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "commands/settings_file.h"
 #include "fake_app.h"
+#include "system_probe.h"
+#include "windows/error_text.h"
 #include "windows/self_process.h"
 #include "windows/wide.h"
 
 namespace quillory {
 namespace {
 
+using platform::FileHandle;
 using testing::FakeApp;
 
 constexpr int kWrites = 400;
 constexpr const char* kWriterVariable = "QUILLORY_TEST_SETTINGS_WRITER";
+constexpr const char* kWritesVariable = "QUILLORY_TEST_SETTINGS_WRITES";
 constexpr const char* kFolderVariable = "QUILLORY_TEST_SETTINGS_FOLDER";
 
 // Of many sizes, so that the writers' steps interleave every way.
@@ -27,8 +34,26 @@ Json settings_of(int writer, int n) {
   return Json{{"n", n}, {"text", std::string(length, static_cast<char>('a' + writer))}, {"writer", writer}};
 }
 
-// This test program started again as a writer: it saves its settings many times
-// into the given folder and exits with the number of writes that failed.
+// The sizes of every whole write of the two writers.
+std::set<ULONGLONG> whole_sizes() {
+  std::set<ULONGLONG> sizes;
+  for (int writer = 1; writer <= 2; ++writer) {
+    for (int n = 0; n < kWrites; ++n) sizes.insert(settings_of(writer, n).dump().size());
+  }
+  return sizes;
+}
+
+// Asked of the file's name, not of a handle: an open handle would make the
+// other writer's rename fail.
+ULONGLONG size_of(const std::filesystem::path& file) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// This test program started again as a writer: it saves its settings the given
+// number of times into the given folder, after each write finds the file one
+// whole write, and exits with the number of writes that failed either way.
 const bool kWriterRun = [] {
   const std::string writer = testing::environment_variable(kWriterVariable);
   if (writer.empty()) return false;
@@ -37,10 +62,15 @@ const bool kWriterRun = [] {
     FakeApp app;
     app.config_folder_result = std::filesystem::path(platform::wide(testing::environment_variable(kFolderVariable)));
     NativeState state;
-    for (int n = 0; n < kWrites; ++n) {
-      auto outcome = settings_set(app, state, settings_of(std::stoi(writer), n));
+    const std::set<ULONGLONG> whole = whole_sizes();
+    const int writes = std::stoi(testing::environment_variable(kWritesVariable));
+    for (int n = 0; n < writes; ++n) {
+      auto outcome = settings_set(app, state, settings_of(std::stoi(writer), n % kWrites));
       if (!outcome.ok()) {
         std::fprintf(stderr, "writer %s, write %d: %s\n", writer.c_str(), n, outcome.error().c_str());
+        ++failures;
+      } else if (const ULONGLONG size = size_of(app.settings_file()); !whole.count(size)) {
+        std::fprintf(stderr, "writer %s, write %d: the file has %llu bytes\n", writer.c_str(), n, size);
         ++failures;
       }
     }
@@ -48,15 +78,50 @@ const bool kWriterRun = [] {
   ExitProcess(failures);
 }();
 
-TEST(SettingsWriters, TwoProgramsWritingAtOnceEachWriteWholeAndTheFileOneWritersLast) {
+testing::SelfProcess start_writer(int writer, int writes, const std::filesystem::path& folder) {
+  return testing::start_self({{kWriterVariable, std::to_string(writer)},
+                              {kWritesVariable, std::to_string(writes)},
+                              {kFolderVariable, platform::narrow(folder.wstring()).value()}});
+}
+
+// Whether an exclusive lock on the first byte of the open file is refused.
+bool locked_by_another(HANDLE file) {
+  OVERLAPPED at{};
+  if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return true;
+  UnlockFileEx(file, 0, 1, 0, &at);
+  return false;
+}
+
+FileHandle open_shared(const std::filesystem::path& file) {
+  HANDLE handle =
+      CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return FileHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+// Stops the writer at a moment when it holds the turn; false when no such moment came.
+bool stop_in_its_turn(const testing::SelfProcess& writer, const std::filesystem::path& lock_file) {
+  for (int tries = 0; tries < 10'000; ++tries) {
+    Sleep(1);
+    FileHandle lock = open_shared(lock_file);
+    SuspendThread(writer.thread.get());
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    GetThreadContext(writer.thread.get(), &context);  // returns once the thread has stopped
+    if (lock.valid() && locked_by_another(lock.get())) return true;
+    ResumeThread(writer.thread.get());
+  }
+  return false;
+}
+
+TEST(SettingsWriters, TwoProgramsWritingAtOnceLeaveAWholeFileAfterEveryWriteAndOneWritersLastAtTheEnd) {
   FakeApp app;
   const auto folder = app.config_folder_result.value();
   std::filesystem::create_directories(folder);
 
   std::array<testing::SelfProcess, 2> writers;
   for (int i = 0; i < 2; ++i) {
-    writers[i] = testing::start_self(
-        {{kWriterVariable, std::to_string(i + 1)}, {kFolderVariable, platform::narrow(folder.wstring()).value()}});
+    writers[i] = start_writer(i + 1, kWrites, folder);
     ASSERT_TRUE(writers[i].process.valid()) << "a writer did not start";
   }
   for (const auto& writer : writers) ResumeThread(writer.thread.get());  // both at once
@@ -68,7 +133,46 @@ TEST(SettingsWriters, TwoProgramsWritingAtOnceEachWriteWholeAndTheFileOneWriters
   const int last = stored->value("writer", 0);
   ASSERT_TRUE(last == 1 || last == 2) << stored->dump();
   EXPECT_EQ(*stored, settings_of(last, kWrites - 1));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "a temporary file was left";
+  EXPECT_EQ(testing::names_in(folder), testing::names_left_by_writes()) << "a temporary file was left";
+}
+
+TEST(SettingsWriters, AWriterKilledInItsTurnLeavesTheTurnToTheNextAndTheFileIsNeverLocked) {
+  FakeApp app;
+  NativeState state;
+  const auto folder = app.config_folder_result.value();
+  const auto lock_file = folder / "settings.json.lock";
+  ASSERT_TRUE(settings_set(app, state, settings_of(1, 0)).ok());
+
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    testing::SelfProcess writer = start_writer(2, 1'000'000, folder);
+    ASSERT_TRUE(writer.process.valid()) << "the writer did not start";
+    ResumeThread(writer.thread.get());
+    const bool stopped = stop_in_its_turn(writer, lock_file);
+    if (!stopped) TerminateProcess(writer.process.get(), 1);
+    ASSERT_TRUE(stopped) << "the writer never held the turn";
+
+    // While it holds the turn, the next write waits, then fails, and changes nothing.
+    if (round == 1) {
+      auto waited = settings_set(app, state, settings_of(1, 1));
+      ASSERT_FALSE(waited.ok());
+      EXPECT_EQ(waited.error(), platform::system_error_text(ERROR_LOCK_VIOLATION));
+    }
+    // Anyone may open and lock the settings file meanwhile.
+    {
+      FileHandle file = open_shared(app.settings_file());
+      ASSERT_TRUE(file.valid()) << platform::last_error_failure().message;
+      EXPECT_FALSE(locked_by_another(file.get()));
+    }
+    EXPECT_TRUE(load_settings_object(app.settings_file()).has_value()) << "the file does not read as settings";
+
+    TerminateProcess(writer.process.get(), 1);
+    ASSERT_EQ(testing::wait_for_exit(writer), 1);
+    auto next = settings_set(app, state, settings_of(1, round));
+    ASSERT_TRUE(next.ok()) << next.error();
+    EXPECT_EQ(load_settings_object(app.settings_file()), settings_of(1, round));
+    EXPECT_EQ(testing::names_in(folder), testing::names_left_by_writes());
+  }
 }
 
 }  // namespace
