@@ -164,7 +164,8 @@ describe("the command channel", () => {
         );
       })
       .catch(() => {});
-    expect(await program.exit()).toEqual({ code: 0, signal: null });
+    // What the process said on its way out, should it end otherwise.
+    expect(await program.exit(), program.output.join("")).toEqual({ code: 0, signal: null });
 
     restarted = await restartedProgram(before);
     expect(restarted).toBeGreaterThan(0);
