@@ -12,10 +12,9 @@ import { Program } from "./support/program";
 import { StandInService } from "./support/service";
 import { SessionBus } from "./support/session_bus";
 import * as x11 from "./support/x11";
+import { KEYRING_LOCKED } from "../../web/testing/memoryCredentials";
 
 const PASSWORD = "throwaway";
-const ANSWER_THE_PROMPT =
-  "Couldn't access platform secure storage: the keyring is locked; answer its password prompt, then try again";
 // A credential call fails at once: it never waits for the prompt.
 const AT_ONCE_MS = 500;
 
@@ -69,7 +68,7 @@ describe("a locked keyring", () => {
       // command is answered meanwhile.
       for (const page of [main, assistant]) {
         const asked = await timedInvoke(page, "credential_get");
-        expect(asked.outcome).toEqual({ ok: false, error: ANSWER_THE_PROMPT });
+        expect(asked.outcome).toEqual({ ok: false, error: KEYRING_LOCKED });
         expect(asked.ms).toBeLessThan(AT_ONCE_MS);
         const other = await timedInvoke(page, "distribution_info");
         expect(other.outcome).toEqual({ ok: true, value: { platform: "windows", storeBuild: false } });
@@ -85,7 +84,7 @@ describe("a locked keyring", () => {
       await x11.waitFor("the prompt to close", () => x11.windowsTitled(PROMPT_TITLE, true).length === 0);
       for (const deadline = Date.now() + 15_000; keyring.promptsShown() < 2 && Date.now() < deadline;) {
         const asked = await timedInvoke(main, "credential_get");
-        expect(asked.outcome).toEqual({ ok: false, error: ANSWER_THE_PROMPT });
+        expect(asked.outcome).toEqual({ ok: false, error: KEYRING_LOCKED });
         expect(asked.ms).toBeLessThan(AT_ONCE_MS);
         await new Promise((r) => setTimeout(r, 200));
       }
@@ -119,7 +118,7 @@ describe("a locked keyring", () => {
       keyring.lock();
 
       await dom.click(main, "button", "Sign out");
-      await dom.statusReads(main, ANSWER_THE_PROMPT);
+      await dom.statusReads(main, KEYRING_LOCKED);
       expect(await main.$eval(".account-name", (name) => name.textContent)).toBe("Ada Lovelace");
       await dom.waitForText(main, "button", "Sign out");
       expect(await received(assistant, "quillory:logout")).toEqual([]);

@@ -135,10 +135,10 @@ auto bounded_call(Start start, Finish finish, GError** error) {
   return value;
 }
 
-// The session bus connection that libsecret shares. A shared connection ends
-// the program when the bus goes away unless told not to: told here, so that the
-// commands fail with the bus's message instead.
-Result<Ref<GDBusConnection>> session_bus() {
+// Tells the session bus connection that libsecret shares to outlive its bus: a
+// shared connection ends the program when the bus goes away unless told not
+// to, and the commands fail with the bus's message instead.
+Status keep_running_without_bus() {
   GError* error = nullptr;
   Ref<GDBusConnection> bus(
       bounded_call([](GCancellable* cancellable, GAsyncReadyCallback done,
@@ -146,7 +146,7 @@ Result<Ref<GDBusConnection>> session_bus() {
                    [](GAsyncResult* result, GError** error) { return g_bus_get_finish(result, error); }, &error));
   if (!bus) return no_access(message_of(error));
   g_dbus_connection_set_exit_on_close(bus.get(), FALSE);
-  return bus;
+  return success();
 }
 
 // One D-Bus method call to the service, bounded as above.
@@ -285,7 +285,7 @@ class SecretServiceStore : public CredentialStore {
  private:
   // The default collection, when it is unlocked.
   Result<Ref<SecretCollection>> open_default_collection() {
-    if (auto bus = session_bus(); !bus.ok()) return bus.failure();
+    if (auto bus = keep_running_without_bus(); !bus.ok()) return bus.failure();
     GError* error = nullptr;
     Ref<SecretService> service(bounded_call(
         [](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
