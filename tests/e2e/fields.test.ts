@@ -3,11 +3,12 @@
 import { existsSync } from "node:fs";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { invoke, until } from "./support/desktop";
+import { invoke } from "./support/desktop";
 import * as dom from "./support/dom";
 import { openSection } from "./support/mainWindow";
 import { Program } from "./support/program";
 import { readSettings, settingsFile } from "./support/settingsFile";
+import { waitFor } from "./support/x11";
 
 let program: Program;
 let main: Page;
@@ -50,9 +51,10 @@ describe("typing into the Settings fields", () => {
     const field = await dom.fieldLabelled(main, label);
     await dom.type(main, field, typed);
     // Each keystroke is saved; the last save may still be on its way.
-    await until(`${key} stored`, async () => JSON.stringify((await stored(main))[key]) === JSON.stringify(value)).catch(
-      () => {},
-    );
+    await waitFor(
+      `${key} stored`,
+      async () => JSON.stringify((await stored(main))[key]) === JSON.stringify(value),
+    ).catch(() => {});
     expect((await stored(main))[key]).toEqual(value);
     expect(await focusedValue()).toBe(typed);
 
@@ -68,7 +70,7 @@ describe("typing into the Shortcut field with no pause between keys", () => {
     const field = await dom.fieldLabelled(main, "Shortcut");
     await dom.type(main, field, typed);
     const saved = () => existsSync(settingsFile(program.configHome)) && readSettings(program.configHome).shortcut;
-    await until("the shortcut in the file", async () => saved() === typed);
+    await waitFor("the shortcut in the file", async () => saved() === typed);
     // The echoes of the earlier keys come back meanwhile; none may undo a later key.
     await new Promise((r) => setTimeout(r, 500));
     expect(await focusedValue()).toBe(typed);

@@ -5,7 +5,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { StandInBrowser } from "./support/browser";
 import type { Page } from "playwright-core";
-import { invoke, listen, received, until, type Outcome } from "./support/desktop";
+import { invoke, listen, received, type Outcome } from "./support/desktop";
 import * as dom from "./support/dom";
 import { PrivateKeyring, PROMPT_TITLE } from "./support/keyring";
 import { Program } from "./support/program";
@@ -136,11 +136,11 @@ describe("a locked keyring", () => {
 
       await dom.click(main, "button", "Sign out");
       await dom.waitForText(main, "button", "Connect account");
-      await until("the assistant window to hear the sign-out", async () => {
+      await x11.waitFor("the assistant window to hear the sign-out", async () => {
         return (await received(assistant, "quillory:logout")).length === 1;
       });
       expect(keyring.storedToken()).toBeNull();
-      await until("the token revoked", async () => service.tokens.get(token!)?.revoked === true);
+      await x11.waitFor("the token revoked", async () => service.tokens.get(token!)?.revoked === true);
     },
   );
 });

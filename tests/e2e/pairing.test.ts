@@ -8,6 +8,7 @@ import { describe, expect, it } from "vitest";
 import { statusReads } from "./support/dom";
 import { storedToken } from "./support/keyring";
 import { programPerTest } from "./support/programPerTest";
+import { MAIN_TITLE } from "./support/windows";
 import * as x11 from "./support/x11";
 
 /** The program's entry in the Secret Service. */
@@ -43,6 +44,16 @@ async function click(page: Page, text: string): Promise<void> {
   await page.mouse.click(centre.x, centre.y);
 }
 
+/** Double-clicks the button with this text through the X server, the clicks this far apart. */
+async function doubleClick(page: Page, text: string, gapMs: number): Promise<void> {
+  const centre = await page.evaluate((name) => {
+    const box = [...document.querySelectorAll("button")].find((b) => b.textContent === name)!.getBoundingClientRect();
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  }, text);
+  const inside = x11.insideOrigin(x11.windowsTitled(MAIN_TITLE, true)[0]);
+  x11.doubleClick(Math.round(inside.x + centre.x), Math.round(inside.y + centre.y), gapMs);
+}
+
 /** Whether the page shows the text as the whole content of one element. */
 function shows(page: Page, text: string): Promise<boolean> {
   return page.evaluate(
@@ -75,8 +86,9 @@ async function screenshot(page: Page, name: string): Promise<void> {
 /** "Connect account" through to the approval; returns the token the service handed out. */
 async function connect(main: Page): Promise<string> {
   const pairingsBefore = fixture.service.pairings.length;
+  const openedBefore = fixture.browser.opened().length;
   await click(main, "Connect account");
-  const opened = await fixture.browser.waitForOpened((url) =>
+  const opened = await fixture.browser.waitForOpened(openedBefore, (url) =>
     url.startsWith(`${fixture.service.origin}/native/connect`),
   );
   expect(fixture.service.pairings).toHaveLength(pairingsBefore + 1);
@@ -132,5 +144,28 @@ describe("pairing with an account", () => {
     expect(await shows(main, DISPLAY_NAME)).toBe(false);
     expect(await button(main, "Sign out")).toBeNull();
     await screenshot(main, "signed-out");
+  });
+
+  it("signs out once on a double-click, quick or slow, and starts no pairing", { timeout: 120_000 }, async () => {
+    const { main } = await start();
+    for (const gapMs of [0, 120, 250]) {
+      const token = await connect(main);
+      const logouts = fixture.service.received("POST /api/native/v1/logout").length;
+      const pairings = fixture.service.pairings.length;
+      const opened = fixture.browser.opened().length;
+
+      await doubleClick(main, "Sign out", gapMs);
+      await waitForButton(main, "Connect account");
+      // Long enough for a pairing that the second click started to reach the service.
+      await new Promise((r) => setTimeout(r, 1_000));
+      expect(fixture.service.received("POST /api/native/v1/logout").slice(logouts), `${gapMs} ms apart`).toHaveLength(
+        1,
+      );
+      expect(fixture.service.tokens.get(token)).toEqual({ revoked: true });
+      expect(fixture.service.pairings).toHaveLength(pairings);
+      expect(fixture.browser.opened()).toHaveLength(opened);
+      await statusReads(main, "");
+      expect(await button(main, "Connect account")).toEqual({ disabled: false });
+    }
   });
 });

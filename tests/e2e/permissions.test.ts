@@ -6,7 +6,7 @@ import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { StandInBrowser } from "./support/browser";
-import { invoke, listen, received, until } from "./support/desktop";
+import { invoke, listen, received } from "./support/desktop";
 import { click } from "./support/dom";
 import { binary, Program, serviceOrigin } from "./support/program";
 import { SessionBus } from "./support/session_bus";
@@ -117,7 +117,7 @@ describe("with a notification service and a browser", () => {
     // Sent to every window after the targeted one: once main has it, main would have had the first.
     await invoke(main, "plugin:event|emit", { event: "quillory:auto", payload: "after" });
     for (const page of [main, assistant]) {
-      await until("the events", async () => (await received(page, "quillory:auto")).includes("after"));
+      await waitFor("the events", async () => (await received(page, "quillory:auto")).includes("after"));
     }
     const [mainAuto, assistantAuto] = await Promise.all([
       received(main, "quillory:auto"),
@@ -137,7 +137,7 @@ describe("with a notification service and a browser", () => {
     });
     await listen(main, "quillory:ignore");
     await invoke(main, "plugin:event|emit", { event: "quillory:ignore", payload: "serene" });
-    await until("the event in main", async () => (await received(main, "quillory:ignore")).length === 1);
+    await waitFor("the event in main", async () => (await received(main, "quillory:ignore")).length === 1);
     expect(await received(assistant, "quillory:ignore")).toEqual([]);
   });
 

@@ -89,10 +89,9 @@ describe("the shortcut", () => {
     expect(await received(main, "quillory:capture")).toHaveLength(1);
 
     x11.key("ctrl+shift+m");
-    await x11.waitFor(
-      "the second press's capture",
-      async () => (await received(main, "quillory:capture")).length === 2,
-    );
+    await x11.waitFor("the second press's capture", async () => (await received(main, "quillory:capture")).length > 1);
+    await new Promise((r) => setTimeout(r, 500));
+    expect(await received(main, "quillory:capture")).toHaveLength(2);
   });
 
   it("works whatever Caps Lock and Num Lock say", async () => {

@@ -4,9 +4,9 @@
 import { readdirSync } from "node:fs";
 import type { Page } from "playwright-core";
 import { afterEach, describe, expect, it } from "vitest";
-import { until } from "./support/desktop";
 import { Program } from "./support/program";
 import { TargetField } from "./support/targetField";
+import { waitFor } from "./support/x11";
 
 let program: Program | null = null;
 let target: TargetField | null = null;
@@ -57,7 +57,7 @@ describe("resources over many calls", () => {
       const now = held(pid);
       return now.descriptors <= baseline.descriptors && now.threads <= baseline.threads;
     };
-    await until("the descriptors and threads to return to their baseline", back).catch(() => {});
+    await waitFor("the descriptors and threads to return to their baseline", back, 10_000).catch(() => {});
     const now = held(pid);
     expect(now.descriptors).toBeLessThanOrEqual(baseline.descriptors);
     expect(now.threads).toBeLessThanOrEqual(baseline.threads);

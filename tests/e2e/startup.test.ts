@@ -4,7 +4,7 @@ import { chmodSync, copyFileSync, cpSync, existsSync, mkdtempSync, readFileSync,
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { invoke, listen, received, until } from "./support/desktop";
+import { invoke, listen, received } from "./support/desktop";
 import { statusReads } from "./support/dom";
 import { clearStoredToken } from "./support/keyring";
 import { binary, Program, serviceOrigin } from "./support/program";
@@ -248,7 +248,10 @@ describe("a second start", () => {
       await listen(firstMain, "quillory:pause");
       await listen(secondMain, "quillory:pause");
       await x11.chooseFromTray("Pause assistance", firstIcon);
-      await until("the first program's pause", async () => (await received(firstMain, "quillory:pause")).length === 1);
+      await x11.waitFor(
+        "the first program's pause",
+        async () => (await received(firstMain, "quillory:pause")).length === 1,
+      );
       await new Promise((r) => setTimeout(r, 300));
       expect(await received(secondMain, "quillory:pause")).toEqual([]);
 

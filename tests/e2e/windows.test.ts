@@ -4,6 +4,7 @@ import { afterEach, beforeAll, afterAll, describe, expect, it } from "vitest";
 import { Program } from "./support/program";
 import { invoke, listen, received } from "./support/desktop";
 import * as dom from "./support/dom";
+import { startingVariable } from "./support/processes";
 import { StandInService } from "./support/service";
 import { TargetField } from "./support/targetField";
 import {
@@ -79,7 +80,10 @@ describe("the assistant window", () => {
     await x11.waitFor("the assistant window to hide", () => !visible(assistant));
 
     expect(x11.windowsTitled(ASSISTANT_TITLE)).toEqual([assistant]);
-    await x11.waitFor("the dismissal", async () => (await received(assistantPage, "quillory:dismiss")).length > 0);
+    await x11.waitFor("both pages to hear the dismissal", async () => {
+      const heard = await Promise.all([main, assistantPage].map((page) => received(page, "quillory:dismiss")));
+      return heard.every((payloads) => payloads.length > 0);
+    });
     expect(await received(main, "quillory:dismiss")).toEqual([true]);
     expect(await received(assistantPage, "quillory:dismiss")).toEqual([true]);
     // Shown again on request, the close did not end it.
@@ -152,25 +156,34 @@ describe("the main window", () => {
 });
 
 describe("the command channel", () => {
-  it("restarts the program: this process ends and a new one starts", async () => {
-    const program = await start();
-    const { main } = await program.pages();
-    const before = program.child.pid!;
-    // Never answered: the page goes with the process, maybe before the evaluation returns.
-    await main
-      .evaluate(() => {
-        void (window as unknown as { quilloryDesktop: { invoke(n: string): Promise<unknown> } }).quilloryDesktop.invoke(
-          "restart_app",
-        );
-      })
-      .catch(() => {});
-    // What the process said on its way out, should it end otherwise.
-    expect(await program.exit(), program.output.join("")).toEqual({ code: 0, signal: null });
+  // A restarted program is given the flags that its predecessor's start left.
+  it.each([
+    ["without engine flags", {}, "--process-per-site"],
+    ["with the engine's flags", { QTWEBENGINE_CHROMIUM_FLAGS: "--process-per-site" }, "--process-per-site"],
+    ["with flags of its own", { QTWEBENGINE_CHROMIUM_FLAGS: "--disable-gpu" }, "--disable-gpu --process-per-site"],
+  ])(
+    "restarts the program started %s: this process ends and a new one starts with the flags handed on once",
+    async (_, env, flags) => {
+      const program = await start(env);
+      const { main } = await program.pages();
+      const before = program.child.pid!;
+      // Never answered: the page goes with the process, maybe before the evaluation returns.
+      await main
+        .evaluate(() => {
+          void (
+            window as unknown as { quilloryDesktop: { invoke(n: string): Promise<unknown> } }
+          ).quilloryDesktop.invoke("restart_app");
+        })
+        .catch(() => {});
+      // What the process said on its way out, should it end otherwise.
+      expect(await program.exit(), program.output.join("")).toEqual({ code: 0, signal: null });
 
-    restarted = await restartedProgram(before);
-    expect(restarted).toBeGreaterThan(0);
-    expect(restarted).not.toBe(before);
-  });
+      restarted = await restartedProgram(before);
+      expect(restarted).toBeGreaterThan(0);
+      expect(restarted).not.toBe(before);
+      expect(startingVariable(restarted, "QTWEBENGINE_CHROMIUM_FLAGS")).toBe(flags);
+    },
+  );
 
   it("refuses arguments nested too deeply with a clear message", async () => {
     const program = await start();

@@ -23,7 +23,10 @@ export function AccountArea() {
       type="button"
       className="primary"
       disabled={busy || !page.native.isDesktop}
-      onClick={() => void runAction(page, () => connectAccount(page))}
+      // The second click of a double-click on Sign out lands here once the first has signed out.
+      onClick={(event) => {
+        if (event.detail <= 1) void runAction(page, () => connectAccount(page));
+      }}
     >
       Connect account
     </button>

@@ -141,6 +141,26 @@ describe("the account area and status line", () => {
     act(() => setup.page.actionController!.abort());
   });
 
+  it.each([
+    ["a click", 1, 1],
+    ["the keyboard", 0, 1],
+    ["the second click of a double-click", 2, 0],
+  ])("Connect account, pressed by %s (detail %i), sends %i pairing requests", async (_, detail, pairings) => {
+    const setup = testPage();
+    setup.net.reply(200, TICKET).hang();
+    render(<App page={setup.page} />);
+    expect(await screen.findByText("Connect your account first.")).toBe(status());
+
+    fireEvent.click(connect(), { detail });
+    await act(async () => {
+      await new Promise((r) => setTimeout(r, 10));
+    });
+    expect(setup.net.exchanges).toHaveLength(pairings);
+    expect(setup.bridge!.commands("plugin:opener|open_url")).toHaveLength(pairings);
+    expect(connect().disabled).toBe(pairings > 0);
+    act(() => setup.page.actionController?.abort());
+  });
+
   it("shows the signed-in name, and after Sign out offers Connect account again", async () => {
     const { service, credentials } = await mainWindow();
     service.on("POST logout", { ok: true });

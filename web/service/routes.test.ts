@@ -113,6 +113,12 @@ describe("signing out", () => {
     await expect(removeStoredToken(client)).resolves.toBeNull();
   });
 
+  it("yields the token to only one of two removals started together", async () => {
+    const both = await Promise.all([removeStoredToken(client), removeStoredToken(client)]);
+    expect(both).toEqual([TOKEN_A, null]);
+    expect(store.token).toBeNull();
+  });
+
   it("keeps the token when the store refuses, and passes its message on", async () => {
     store.refusal = KEYRING_LOCKED;
     await expect(removeStoredToken(client)).rejects.toBe(KEYRING_LOCKED);

@@ -80,13 +80,13 @@ export async function poll(
 }
 
 /**
- * Takes the stored token out of the store and yields it, or null when none was stored. A store that
- * refuses fails here with its own message, and the token stays where it was.
+ * Takes the stored token out of the store and yields it, or null when this call removed none (none
+ * was stored, or another Sign out or a 401 took it first: the token is not this call's to revoke). A
+ * store that refuses fails here with its own message, and the token stays where it was.
  */
 export async function removeStoredToken(client: ServiceClient): Promise<string | null> {
   const token = await client.vault.get();
-  if (token) await client.vault.clear(token);
-  return token;
+  return token && (await client.vault.clear(token)) ? token : null;
 }
 
 /** Revokes a token that is no longer stored, so no request of any window goes out with it meanwhile. */

@@ -150,6 +150,35 @@ describe("Sign out while the store refuses", () => {
   });
 });
 
+describe("a double-click on Sign out", () => {
+  it.each([
+    ["quick: both clicks land on Sign out", true],
+    ["slower: the second lands on Connect account", false],
+  ])("%s; it signs out once and starts no pairing", async (_, together) => {
+    // The service refuses a token it has revoked, as it does.
+    let revoked = false;
+    const service = new RoutedService().on("POST logout", () =>
+      revoked
+        ? { status: 401, body: { error: "This session has ended." } }
+        : ((revoked = true), { body: { ok: true } }),
+    );
+    const { page, credentials, bridge } = await mainWindow({ service });
+    const signOutButton = screen.getByRole("button", { name: "Sign out" });
+    fireEvent.click(signOutButton, { detail: 1 });
+    if (!together) await vi.waitFor(() => screen.getByRole("button", { name: "Connect account" }));
+    fireEvent.click(together ? signOutButton : screen.getByRole("button", { name: "Connect account" }), { detail: 2 });
+    await vi.waitFor(() => expect(page.actionsRunning.size).toBe(0));
+    await settle(page);
+
+    expect(service.sent("POST logout")).toHaveLength(1);
+    expect(service.sent("POST pair")).toEqual([]);
+    expect(bridge!.commands("plugin:opener|open_url")).toEqual([]);
+    expect(credentials.token).toBeNull();
+    expect(screen.getByRole("status").textContent).toBe("");
+    expect(screen.getByRole<HTMLButtonElement>("button", { name: "Connect account" }).disabled).toBe(false);
+  });
+});
+
 describe("Sign out while its revocation is slow, then failing", () => {
   it.each<[string, string, Record<string, unknown>]>([
     [

@@ -89,6 +89,8 @@ describe("the inputs write what their rules make of the typing, and show what wa
     expect(field("Excluded apps").value).toBe("word");
 
     await user.keyboard(", ");
+    // The typing's own save and its echo are through before the change from elsewhere comes.
+    await settle(page);
     elsewhere(["terminal"]);
     expect(field("Excluded apps").value).toBe("word, ");
 

@@ -5,8 +5,8 @@
 #include <QQuickWindow>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 
+#include "base/word_list.h"
 #include "qt/asset_scheme.h"
 
 namespace quillory::fw {
@@ -36,9 +36,9 @@ void prepare_engine() {
   }
   // Pages of the one site share one renderer: the two windows of the program's page
   // cost one process, and the second compiles the script from the first one's cache.
+  // A restarted program inherits the flags as this one leaves them.
   const char* flags = ::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  const std::string joined = std::string(flags ? flags : "") + (flags && *flags ? " " : "") + "--process-per-site";
-  ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", joined.c_str(), 1);
+  ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", with_word(flags ? flags : "", "--process-per-site").c_str(), 1);
   register_asset_scheme();
 }
 

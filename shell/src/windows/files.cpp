@@ -60,6 +60,18 @@ Result<std::filesystem::path> final_target(const std::filesystem::path& path) {
 
 constexpr DWORD kTurnWaitMs = 2000;
 
+// Tries again every 5 ms while the attempt fails with `passing` (a holder that
+// will let go), until the deadline; the attempt's last error, or none.
+template <class Attempt>
+DWORD retry_while(DWORD passing, ULONGLONG deadline, Attempt attempt) {
+  for (;;) {
+    if (attempt()) return ERROR_SUCCESS;
+    const DWORD error = GetLastError();
+    if (error != passing || GetTickCount64() >= deadline) return error;
+    Sleep(5);
+  }
+}
+
 // One writer at a time per file, across processes and the user's sessions,
 // from the opening of its temporary file to the rename: an exclusive lock on a
 // lock file beside it, where the user's own permissions guard it. The lock
@@ -70,21 +82,25 @@ class WriteTurn {
   static Result<WriteTurn> take(const std::filesystem::path& path) {
     std::filesystem::path name = path;
     name += L".lock";
+    // Polled, as a lock wait cannot be bounded otherwise. Another program that
+    // holds the lock file open unshared (a backup, an indexer) is waited out
+    // within the same time.
+    const ULONGLONG deadline = GetTickCount64() + kTurnWaitMs;
+    FileHandle file;
     // Read access is all a lock needs. Not shared for deletion: a lock file
     // deleted and made again would let two writers in.
-    FileHandle file = adopt(CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return last_error_failure();
-    // Polled, as a lock wait cannot be bounded otherwise.
-    const ULONGLONG deadline = GetTickCount64() + kTurnWaitMs;
-    for (;;) {
+    const DWORD opened = retry_while(ERROR_SHARING_VIOLATION, deadline, [&] {
+      file = adopt(CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+      return file.valid();
+    });
+    if (opened != ERROR_SUCCESS) return fail(system_error_text(opened));
+    const DWORD locked = retry_while(ERROR_LOCK_VIOLATION, deadline, [&] {
       OVERLAPPED at{};
-      if (LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-        return WriteTurn(std::move(file));
-      }
-      if (GetLastError() != ERROR_LOCK_VIOLATION || GetTickCount64() >= deadline) return last_error_failure();
-      Sleep(5);
-    }
+      return LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != FALSE;
+    });
+    if (locked != ERROR_SUCCESS) return fail(system_error_text(locked));
+    return WriteTurn(std::move(file));
   }
   WriteTurn(WriteTurn&&) noexcept = default;
   WriteTurn& operator=(WriteTurn&&) = delete;
@@ -107,14 +123,13 @@ class WriteTurn {
 Result<std::pair<std::filesystem::path, FileHandle>> open_partial(const std::filesystem::path& path) {
   std::filesystem::path temp = path;
   temp += L".partial";
-  const ULONGLONG deadline = GetTickCount64() + kTurnWaitMs;
-  for (;;) {
-    FileHandle file =
-        adopt(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.valid()) return std::pair{std::move(temp), std::move(file)};
-    if (GetLastError() != ERROR_SHARING_VIOLATION || GetTickCount64() >= deadline) return last_error_failure();
-    Sleep(5);
-  }
+  FileHandle file;
+  const DWORD opened = retry_while(ERROR_SHARING_VIOLATION, GetTickCount64() + kTurnWaitMs, [&] {
+    file = adopt(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.valid();
+  });
+  if (opened != ERROR_SUCCESS) return fail(system_error_text(opened));
+  return std::pair{std::move(temp), std::move(file)};
 }
 
 }  // namespace

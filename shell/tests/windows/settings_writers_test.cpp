@@ -2,6 +2,8 @@
 // whole and succeeds, and the file ends as one writer's last write. A writer
 // killed while it holds the turn leaves the turn to the next one, and the
 // settings file itself is never locked, not even while a writer holds the turn.
+// Another program that holds the lock file open unshared is waited out as a
+// holder of the turn is.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -27,6 +29,8 @@ constexpr int kWrites = 400;
 constexpr const char* kWriterVariable = "QUILLORY_TEST_SETTINGS_WRITER";
 constexpr const char* kWritesVariable = "QUILLORY_TEST_SETTINGS_WRITES";
 constexpr const char* kFolderVariable = "QUILLORY_TEST_SETTINGS_FOLDER";
+constexpr const char* kHeldFileVariable = "QUILLORY_TEST_HELD_FILE";
+constexpr const char* kHoldMsVariable = "QUILLORY_TEST_HOLD_MS";
 
 // Of many sizes, so that the writers' steps interleave every way.
 Json settings_of(int writer, int n) {
@@ -76,6 +80,20 @@ const bool kWriterRun = [] {
     }
   }
   ExitProcess(failures);
+}();
+
+// This test program started again as another program (a backup tool, an
+// indexer) that opens the file sharing nothing with anyone, keeps it open for
+// the given time, and exits with 0, or 1 when it could not open it.
+const bool kHolderRun = [] {
+  const std::string held = testing::environment_variable(kHeldFileVariable);
+  if (held.empty()) return false;
+  HANDLE file =
+      CreateFileW(platform::wide(held).c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) ExitProcess(1);
+  Sleep(static_cast<DWORD>(std::stoul(testing::environment_variable(kHoldMsVariable))));
+  CloseHandle(file);
+  ExitProcess(0);
 }();
 
 testing::SelfProcess start_writer(int writer, int writes, const std::filesystem::path& folder) {
@@ -171,6 +189,54 @@ TEST(SettingsWriters, AWriterKilledInItsTurnLeavesTheTurnToTheNextAndTheFileIsNe
     auto next = settings_set(app, state, settings_of(1, round));
     ASSERT_TRUE(next.ok()) << next.error();
     EXPECT_EQ(load_settings_object(app.settings_file()), settings_of(1, round));
+    EXPECT_EQ(testing::names_in(folder), testing::names_left_by_writes());
+  }
+}
+
+// Whether some other process has the file open sharing nothing.
+bool held_unshared(const std::filesystem::path& file) {
+  FileHandle probe = open_shared(file);
+  return !probe.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+TEST(SettingsWriters, AProgramHoldingTheLockFileOpenUnsharedMakesTheWriteWaitThenFailOnlyWhenItHoldsOnBeyondTheWait) {
+  FakeApp app;
+  NativeState state;
+  const auto folder = app.config_folder_result.value();
+  const auto lock_file = folder / "settings.json.lock";
+  ASSERT_TRUE(settings_set(app, state, settings_of(1, 0)).ok());
+
+  struct Case {
+    DWORD hold_ms;
+    bool written;
+  };
+  for (const auto [hold_ms, written] : {Case{500, true}, Case{6'000, false}}) {
+    SCOPED_TRACE("held for " + std::to_string(hold_ms) + " ms");
+    const Json before = load_settings_object(app.settings_file()).value();
+    testing::SelfProcess holder =
+        testing::start_self({{kHeldFileVariable, platform::narrow(lock_file.wstring()).value()},
+                             {kHoldMsVariable, std::to_string(hold_ms)}});
+    ASSERT_TRUE(holder.process.valid()) << "the other program did not start";
+    ResumeThread(holder.thread.get());
+    const ULONGLONG deadline = GetTickCount64() + 30'000;
+    while (!held_unshared(lock_file) && WaitForSingleObject(holder.process.get(), 0) == WAIT_TIMEOUT &&
+           GetTickCount64() < deadline) {
+      Sleep(1);
+    }
+    if (!held_unshared(lock_file)) TerminateProcess(holder.process.get(), 2);
+    ASSERT_TRUE(held_unshared(lock_file)) << "the other program never held the lock file";
+
+    auto outcome = settings_set(app, state, settings_of(2, static_cast<int>(hold_ms)));
+    if (written) {
+      ASSERT_TRUE(outcome.ok()) << outcome.error();
+      EXPECT_EQ(load_settings_object(app.settings_file()), settings_of(2, static_cast<int>(hold_ms)));
+    } else {
+      ASSERT_FALSE(outcome.ok());
+      EXPECT_EQ(outcome.error(), platform::system_error_text(ERROR_SHARING_VIOLATION));
+      EXPECT_EQ(load_settings_object(app.settings_file()), before);
+      TerminateProcess(holder.process.get(), 0);
+    }
+    EXPECT_EQ(testing::wait_for_exit(holder), 0);
     EXPECT_EQ(testing::names_in(folder), testing::names_left_by_writes());
   }
 }

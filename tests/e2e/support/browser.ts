@@ -30,8 +30,9 @@ export class StandInBrowser {
     return existsSync(log) ? readFileSync(log, "utf8").split("\n").filter(Boolean) : [];
   }
 
-  async waitForOpened(match: (url: string) => boolean, ms = 15_000): Promise<string> {
-    return waitFor("the browser to open an address", () => this.opened().find(match), ms);
+  /** The first address that matches among those opened after the first `before` ones. */
+  async waitForOpened(before: number, match: (url: string) => boolean, ms = 15_000): Promise<string> {
+    return waitFor("the browser to open an address", () => this.opened().slice(before).find(match), ms);
   }
 
   remove(): void {

@@ -41,12 +41,3 @@ export async function listen(page: Page, event: string): Promise<number> {
 export function received(page: Page, event: string): Promise<unknown[]> {
   return page.evaluate((name) => (window as unknown as { received: Record<string, unknown[]> }).received[name], event);
 }
-
-/** Waits for an answer from the page to hold, polling. */
-export async function until(what: string, probe: () => Promise<boolean>, ms = 10_000): Promise<void> {
-  const deadline = Date.now() + ms;
-  while (!(await probe())) {
-    if (Date.now() > deadline) throw new Error(`Timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}

@@ -94,6 +94,11 @@ export function click(x: number, y: number, button: 1 | 3 = 1): void {
   run("xdotool", ["mousemove", String(x), String(y), "click", String(button)]);
 }
 
+/** Two clicks of the left button this many milliseconds apart (0: as fast as the mouse sends them). */
+export function doubleClick(x: number, y: number, gapMs: number): void {
+  run("xdotool", ["mousemove", String(x), String(y), "click", "--repeat", "2", "--delay", String(gapMs), "1"]);
+}
+
 /** The whole screen, saved under the suite's screenshot folder; returns the path. */
 export function screenshot(name: string): string {
   const folder = process.env.QUILLORY_SCREENSHOTS ?? "build/screenshots";
@@ -103,20 +108,38 @@ export function screenshot(name: string): string {
   return file;
 }
 
-export async function waitFor<T>(what: string, probe: () => T | null | undefined | false, ms = 15_000): Promise<T> {
+type Answer<T> = T | null | undefined | false;
+
+/** Asks the probe (awaiting an async one) every 100 ms until its answer holds; fails once the time runs out. */
+export async function waitFor<T>(
+  what: string,
+  probe: () => Answer<T> | PromiseLike<Answer<T>>,
+  ms = 15_000,
+): Promise<T> {
   const deadline = Date.now() + ms;
   for (;;) {
-    const value = probe();
+    const value = await probe();
     if (value) return value;
     if (Date.now() > deadline) throw new Error(`Timed out waiting for ${what}`);
     await new Promise((r) => setTimeout(r, 100));
   }
 }
 
+/** A figure of the window as xwininfo reports it, by its label. */
+function windowInfo(id: string): (label: string) => number {
+  const info = run("xwininfo", ["-id", id]);
+  return (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)?.[1]);
+}
+
+/** Where the window's inside (the page, for a program window) begins on the screen. */
+export function insideOrigin(id: string): { x: number; y: number } {
+  const value = windowInfo(id);
+  return { x: value("Absolute upper-left X"), y: value("Absolute upper-left Y") };
+}
+
 /** The window with its frame: the client's place on the root window and the frame extents the window manager sets. */
 export function outerGeometry(id: string): Geometry {
-  const info = run("xwininfo", ["-id", id]);
-  const value = (label: string) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)?.[1]);
+  const value = windowInfo(id);
   const extents = /=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)/.exec(property(id, "_NET_FRAME_EXTENTS") ?? "");
   const [left, right, top, bottom] = extents ? extents.slice(1).map(Number) : [0, 0, 0, 0];
   return {
