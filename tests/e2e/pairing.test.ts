@@ -8,7 +8,7 @@ import { describe, expect, it } from "vitest";
 import { statusReads } from "./support/dom";
 import { storedToken } from "./support/keyring";
 import { programPerTest } from "./support/programPerTest";
-import { MAIN_TITLE } from "./support/windows";
+import { MAIN_TITLE, onlyWindow } from "./support/windows";
 import * as x11 from "./support/x11";
 
 /** The program's entry in the Secret Service. */
@@ -35,22 +35,24 @@ async function waitForButton(page: Page, text: string): Promise<void> {
   );
 }
 
-/** Clicks the button with this text with the mouse, as a user does. */
-async function click(page: Page, text: string): Promise<void> {
-  const centre = await page.evaluate((name) => {
+/** The centre of the button with this text, in the page. */
+function centreOf(page: Page, text: string): Promise<{ x: number; y: number }> {
+  return page.evaluate((name) => {
     const box = [...document.querySelectorAll("button")].find((b) => b.textContent === name)!.getBoundingClientRect();
     return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
   }, text);
+}
+
+/** Clicks the button with this text with the mouse, as a user does. */
+async function click(page: Page, text: string): Promise<void> {
+  const centre = await centreOf(page, text);
   await page.mouse.click(centre.x, centre.y);
 }
 
-/** Double-clicks the button with this text through the X server, the clicks this far apart. */
-async function doubleClick(page: Page, text: string, gapMs: number): Promise<void> {
-  const centre = await page.evaluate((name) => {
-    const box = [...document.querySelectorAll("button")].find((b) => b.textContent === name)!.getBoundingClientRect();
-    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-  }, text);
-  const inside = x11.insideOrigin(x11.windowsTitled(MAIN_TITLE, true)[0]);
+/** Double-clicks the main window's button with this text through the X server, the clicks this far apart. */
+async function doubleClick(main: Page, text: string, gapMs: number): Promise<void> {
+  const centre = await centreOf(main, text);
+  const inside = x11.insideOrigin(onlyWindow(MAIN_TITLE));
   x11.doubleClick(Math.round(inside.x + centre.x), Math.round(inside.y + centre.y), gapMs);
 }
 

@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import userEvent, { type UserEvent } from "@testing-library/user-event";
 import { afterEach, describe, expect, it } from "vitest";
 import { App } from "../App";
 import { mainWindow, settle, USER } from "../testing/mainWindow";
@@ -141,20 +142,19 @@ describe("the account area and status line", () => {
     act(() => setup.page.actionController!.abort());
   });
 
-  it.each([
-    ["a click", 1, 1],
-    ["the keyboard", 0, 1],
-    ["the second click of a double-click", 2, 0],
-  ])("Connect account, pressed by %s (detail %i), sends %i pairing requests", async (_, detail, pairings) => {
+  it.each<[string, number, (user: UserEvent) => Promise<unknown>]>([
+    ["a click", 1, (user) => user.click(connect())],
+    ["Enter on the focused button", 1, (user) => (connect().focus(), user.keyboard("{Enter}"))],
+    // The first click of the pair landed on Sign out, whose reset put this button under the mouse.
+    ["the second click of a double-click", 0, async () => fireEvent.click(connect(), { detail: 2 })],
+  ])("Connect account, pressed by %s, sends %i pairing requests", async (_, pairings, press) => {
     const setup = testPage();
     setup.net.reply(200, TICKET).hang();
     render(<App page={setup.page} />);
     expect(await screen.findByText("Connect your account first.")).toBe(status());
 
-    fireEvent.click(connect(), { detail });
-    await act(async () => {
-      await new Promise((r) => setTimeout(r, 10));
-    });
+    await press(userEvent.setup());
+    await settle();
     expect(setup.net.exchanges).toHaveLength(pairings);
     expect(setup.bridge!.commands("plugin:opener|open_url")).toHaveLength(pairings);
     expect(connect().disabled).toBe(pairings > 0);
