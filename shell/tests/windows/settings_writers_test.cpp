@@ -31,6 +31,7 @@ constexpr const char* kWritesVariable = "QUILLORY_TEST_SETTINGS_WRITES";
 constexpr const char* kFolderVariable = "QUILLORY_TEST_SETTINGS_FOLDER";
 constexpr const char* kHeldFileVariable = "QUILLORY_TEST_HELD_FILE";
 constexpr const char* kHoldMsVariable = "QUILLORY_TEST_HOLD_MS";
+constexpr const char* kHoldingVariable = "QUILLORY_TEST_HOLDING_EVENT";
 
 // Of many sizes, so that the writers' steps interleave every way.
 Json settings_of(int writer, int n) {
@@ -84,13 +85,18 @@ const bool kWriterRun = [] {
 
 // This test program started again as another program (a backup tool, an
 // indexer) that opens the file sharing nothing with anyone, keeps it open for
-// the given time, and exits with 0, or 1 when it could not open it.
+// the given time, and exits with 0, or 1 when it could not open it. It sets the
+// named event once it holds the file.
 const bool kHolderRun = [] {
   const std::string held = testing::environment_variable(kHeldFileVariable);
   if (held.empty()) return false;
   HANDLE file =
       CreateFileW(platform::wide(held).c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) ExitProcess(1);
+  // Tells the test that it holds the file now.
+  HANDLE holding =
+      OpenEventW(EVENT_MODIFY_STATE, FALSE, platform::wide(testing::environment_variable(kHoldingVariable)).c_str());
+  if (!holding || !SetEvent(holding)) ExitProcess(1);
   Sleep(static_cast<DWORD>(std::stoul(testing::environment_variable(kHoldMsVariable))));
   CloseHandle(file);
   ExitProcess(0);
@@ -193,12 +199,6 @@ TEST(SettingsWriters, AWriterKilledInItsTurnLeavesTheTurnToTheNextAndTheFileIsNe
   }
 }
 
-// Whether some other process has the file open sharing nothing.
-bool held_unshared(const std::filesystem::path& file) {
-  FileHandle probe = open_shared(file);
-  return !probe.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
-}
-
 TEST(SettingsWriters, AProgramHoldingTheLockFileOpenUnsharedMakesTheWriteWaitThenFailOnlyWhenItHoldsOnBeyondTheWait) {
   FakeApp app;
   NativeState state;
@@ -213,18 +213,20 @@ TEST(SettingsWriters, AProgramHoldingTheLockFileOpenUnsharedMakesTheWriteWaitThe
   for (const auto [hold_ms, written] : {Case{500, true}, Case{6'000, false}}) {
     SCOPED_TRACE("held for " + std::to_string(hold_ms) + " ms");
     const Json before = load_settings_object(app.settings_file()).value();
+    const std::string holding_name =
+        "Local\\quillory-test-holding-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(hold_ms);
+    FileHandle holding(CreateEventW(nullptr, TRUE, FALSE, platform::wide(holding_name).c_str()));
+    ASSERT_TRUE(holding.valid()) << platform::last_error_failure().message;
     testing::SelfProcess holder =
         testing::start_self({{kHeldFileVariable, platform::narrow(lock_file.wstring()).value()},
-                             {kHoldMsVariable, std::to_string(hold_ms)}});
+                             {kHoldMsVariable, std::to_string(hold_ms)},
+                             {kHoldingVariable, holding_name}});
     ASSERT_TRUE(holder.process.valid()) << "the other program did not start";
     ResumeThread(holder.thread.get());
-    const ULONGLONG deadline = GetTickCount64() + 30'000;
-    while (!held_unshared(lock_file) && WaitForSingleObject(holder.process.get(), 0) == WAIT_TIMEOUT &&
-           GetTickCount64() < deadline) {
-      Sleep(1);
-    }
-    if (!held_unshared(lock_file)) TerminateProcess(holder.process.get(), 2);
-    ASSERT_TRUE(held_unshared(lock_file)) << "the other program never held the lock file";
+    const HANDLE either[] = {holding.get(), holder.process.get()};
+    const DWORD woke = WaitForMultipleObjects(2, either, FALSE, 30'000);
+    if (woke != WAIT_OBJECT_0) TerminateProcess(holder.process.get(), 2);
+    ASSERT_EQ(woke, WAIT_OBJECT_0) << "the other program never held the lock file";
 
     auto outcome = settings_set(app, state, settings_of(2, static_cast<int>(hold_ms)));
     if (written) {
